@@ -1,0 +1,119 @@
+#pragma once
+// Every scene object, transform and component is an Object with a slot in one handle table.
+// References between them are Ref<T>: a generational index that reads empty once its target
+// is gone, so "if the object still exists" is simply `if (ref)`.
+#include <cstdint>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+struct HandleId {
+  uint32_t index = 0;  // 0 is never a live slot
+  uint32_t generation = 0;
+  constexpr bool operator==(const HandleId&) const = default;
+};
+
+// The process-wide table of live objects. Single-threaded, like the rest of the engine.
+class HandleTable {
+ public:
+  static HandleId Acquire(Object* obj);
+  static void Release(HandleId id);
+  static Object* Resolve(HandleId id) {
+    auto& slots = Slots();
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const Slot& s = slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
+  static size_t LiveCount();
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static std::vector<Slot>& Slots();
+  static std::vector<uint32_t>& FreeList();
+};
+
+class Object {
+ public:
+  Object() : id_(HandleTable::Acquire(this)) {}
+  // A copy is a new object: it gets its own handle.
+  Object(const Object&) : id_(HandleTable::Acquire(this)) {}
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object() { HandleTable::Release(id_); }
+  HandleId id() const { return id_; }
+
+ private:
+  HandleId id_;
+};
+
+class RefBase;
+
+// Collects the references copied while a tree of objects is being deep-copied, so that the ones
+// pointing into the source tree can be moved onto the matching objects of the copy.
+class CloneScope {
+ public:
+  CloneScope();
+  ~CloneScope();
+  CloneScope(const CloneScope&) = delete;
+  CloneScope& operator=(const CloneScope&) = delete;
+
+  static CloneScope* Current() { return current_; }
+  void Track(RefBase* ref) { refs_.push_back(ref); }
+  void Map(const Object& from, Object& to) { map_.push_back({from.id(), to.id()}); }
+  // Points every tracked reference whose target was mapped at the target's copy.
+  void Remap();
+
+ private:
+  struct Pair {
+    HandleId from, to;
+  };
+  static inline thread_local CloneScope* current_ = nullptr;
+  CloneScope* previous_ = nullptr;
+  std::vector<RefBase*> refs_;
+  std::vector<Pair> map_;
+};
+
+class RefBase {
+ public:
+  RefBase() = default;
+  explicit RefBase(const Object* o) : id_(o ? o->id() : HandleId{}) {}
+  RefBase(const RefBase& o) : id_(o.id_) {
+    if (CloneScope* s = CloneScope::Current()) s->Track(this);
+  }
+  RefBase& operator=(const RefBase& o) = default;
+  HandleId id() const { return id_; }
+  void Reset() { id_ = {}; }
+  Object* GetObject() const { return HandleTable::Resolve(id_); }
+
+ protected:
+  friend class CloneScope;
+  HandleId id_;
+};
+
+// Weak reference to an Object of type T.
+template <class T>
+class Ref : public RefBase {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(const T* o) : RefBase(o) {}
+  Ref(const T& o) : RefBase(&o) {}
+  template <class U>
+    requires std::is_base_of_v<T, U>
+  Ref(const Ref<U>& o) : RefBase(o.get()) {}
+
+  T* get() const { return static_cast<T*>(HandleTable::Resolve(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* o) const { return get() == o; }
+};
+
+}  // namespace engine
