@@ -136,6 +136,13 @@ struct Mat4 {
   float at(int row, int col) const { return m[col * 4 + row]; }
 };
 
+// A half-line: cameras make them from screen points, physics casts them.
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+  constexpr Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
