@@ -116,6 +116,7 @@ class GameObject : public Object {
   bool keepAcrossLoads_ = false;
   bool destroyQueued_ = false;
   uint64_t serial_ = 0;
+  size_t storeIndex_ = 0;  // position in the world's object list
   std::vector<std::unique_ptr<Component>> components_;
 };
 

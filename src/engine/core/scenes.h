@@ -67,6 +67,7 @@ class SceneManager {
   SceneInfo active_;
   const Entry* pending_ = nullptr;
   std::shared_ptr<AsyncLoad> pendingAsync_;
+  const Entry* pendingAsyncEntry_ = nullptr;
   long pendingAsyncFrame_ = -1;  // the asking frame; the build happens after it
   std::map<int, Listener> listeners_;
   int nextListener_ = 1;

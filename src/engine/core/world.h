@@ -163,6 +163,8 @@ class World {
 
   // Destroys every object that is not kept across loads (scene change).
   void ClearScene();
+  // Called by Transform::SetParent: the object may have become active or inactive.
+  void ParentChanged(GameObject& obj);
 
  private:
   friend class GameObject;
@@ -174,8 +176,6 @@ class World {
   GameObject& NewObject(std::string name);
   GameObject& CloneTree(const GameObject& src, Transform* parent);
   void GoLive(GameObject& root);
-  void ActivateTree(GameObject& obj);
-  void DeactivateTree(GameObject& obj);
   void RefreshActive(GameObject& obj, bool parentActive);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -194,6 +194,10 @@ class World {
   void FixedStep();
   void IndexTag(GameObject& obj, bool add);
   void CompactObjects();
+  void Introduce(GameObject& root);
+  void SetLiveTree(GameObject& obj, bool live);
+  void CallOnDestroyTree(GameObject& obj);
+  void ReleaseTree(GameObject& obj);
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order, holes compacted
   std::vector<std::unique_ptr<GameObject>> templates_;
@@ -219,10 +223,13 @@ class World {
     Routine::Handle handle;
     Ref<Component> owner;
     Component* ownerRaw;
+    bool stopRequested;  // stopped from inside its own body: destroyed once it suspends
   };
+  void ResumeRoutine(size_t index);
+  void EndRoutine(RoutineEntry& e);
   std::vector<RoutineEntry> routines_;
-  bool runningRoutines_ = false;
-  std::vector<RoutineEntry> routinesStartedWhileRunning_;
+  std::vector<Routine::Handle> runningRoutines_;  // nested resumes, innermost last
+  int routineLoopDepth_ = 0;
   struct InvokeEntry {
     Ref<Component> owner;
     Component* ownerRaw;

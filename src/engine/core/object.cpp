@@ -1,0 +1,63 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<HandleTable::Slot>& HandleTable::Slots() {
+  static std::vector<Slot> slots(1);  // slot 0 stays empty
+  return slots;
+}
+
+std::vector<uint32_t>& HandleTable::FreeList() {
+  static std::vector<uint32_t> free;
+  return free;
+}
+
+HandleId HandleTable::Acquire(Object* obj) {
+  auto& slots = Slots();
+  auto& free = FreeList();
+  uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots.size());
+    slots.emplace_back();
+  }
+  slots[index].object = obj;
+  return {index, slots[index].generation};
+}
+
+void HandleTable::Release(HandleId id) {
+  auto& slots = Slots();
+  if (id.index == 0 || id.index >= slots.size()) return;
+  Slot& s = slots[id.index];
+  if (s.generation != id.generation) return;
+  s.object = nullptr;
+  ++s.generation;
+  FreeList().push_back(id.index);
+}
+
+size_t HandleTable::LiveCount() {
+  auto& slots = Slots();
+  return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.object; }));
+}
+
+CloneScope::CloneScope() : previous_(current_) { current_ = this; }
+
+CloneScope::~CloneScope() { current_ = previous_; }
+
+void CloneScope::Remap() {
+  // Only references copied while this scope was current are touched.
+  std::sort(map_.begin(), map_.end(), [](const Pair& a, const Pair& b) { return a.from.index < b.from.index; });
+  for (RefBase* ref : refs_) {
+    auto it = std::lower_bound(map_.begin(), map_.end(), ref->id_.index,
+                               [](const Pair& p, uint32_t index) { return p.from.index < index; });
+    if (it != map_.end() && it->from == ref->id_) ref->id_ = it->to;
+  }
+  refs_.clear();
+  map_.clear();
+}
+
+}  // namespace engine

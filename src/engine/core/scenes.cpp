@@ -1,0 +1,135 @@
+#include "engine/core/scenes.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+void SceneManager::Register(std::string name, int buildIndex, SceneBuilder builder) {
+  for (auto& e : entries_)
+    if (e.name == name) {
+      e.buildIndex = buildIndex;
+      e.builder = std::move(builder);
+      return;
+    }
+  entries_.push_back({std::move(name), buildIndex, std::move(builder)});
+}
+
+bool SceneManager::Has(std::string_view name) const { return FindEntry(name) != nullptr; }
+
+int SceneManager::IndexOf(std::string_view name) const {
+  const Entry* e = FindEntry(name);
+  return e ? e->buildIndex : -1;
+}
+
+std::string SceneManager::NameOf(int buildIndex) const {
+  const Entry* e = FindEntry(buildIndex);
+  return e ? e->name : std::string();
+}
+
+std::vector<SceneInfo> SceneManager::registered() const {
+  std::vector<SceneInfo> out;
+  for (auto& e : entries_) out.push_back({e.name, e.buildIndex});
+  return out;
+}
+
+const SceneManager::Entry* SceneManager::FindEntry(std::string_view name) const {
+  for (auto& e : entries_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+const SceneManager::Entry* SceneManager::FindEntry(int buildIndex) const {
+  for (auto& e : entries_)
+    if (e.buildIndex == buildIndex) return &e;
+  return nullptr;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+  pending_ = FindEntry(name);
+  if (!pending_) Log::Error("scenes: no scene named '", name, "'");
+  return pending_ != nullptr;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  pending_ = FindEntry(buildIndex);
+  if (!pending_) Log::Error("scenes: no scene with build index ", buildIndex);
+  return pending_ != nullptr;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+  const Entry* e = FindEntry(name);
+  if (!e) {
+    Log::Error("scenes: no scene named '", name, "'");
+    return nullptr;
+  }
+  pendingAsync_ = std::make_shared<AsyncLoad>();
+  pendingAsyncEntry_ = e;
+  pendingAsyncFrame_ = world_.frameCount();
+  return pendingAsync_;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
+  const Entry* e = FindEntry(buildIndex);
+  if (!e) {
+    Log::Error("scenes: no scene with build index ", buildIndex);
+    return nullptr;
+  }
+  return LoadSceneAsync(e->name);
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+  const Entry* e = FindEntry(name);
+  if (!e) {
+    Log::Error("scenes: no scene named '", name, "'");
+    return false;
+  }
+  Build(*e);
+  return true;
+}
+
+void SceneManager::ProcessPendingLoad() {
+  if (pending_) {
+    const Entry* e = pending_;
+    pending_ = nullptr;
+    Build(*e);
+    return;
+  }
+  // A background load is built at the end of a later frame than the one that asked.
+  if (pendingAsync_ && world_.frameCount() > pendingAsyncFrame_) {
+    auto load = std::move(pendingAsync_);
+    const Entry* e = pendingAsyncEntry_;
+    pendingAsyncEntry_ = nullptr;
+    load->progress = 0.9f;
+    Build(*e);
+    load->progress = 1;
+    load->isDone = true;
+  }
+}
+
+void SceneManager::Build(const Entry& e) {
+  // Copies: the builder may register scenes, which can move the entries.
+  std::string name = e.name;
+  int index = e.buildIndex;
+  SceneBuilder builder = e.builder;
+  world_.ClearScene();
+  active_ = {name, index};
+  {
+    World::BuildScope scope(world_);
+    builder(world_);
+  }
+  std::vector<int> ids;
+  for (auto& [id, l] : listeners_) ids.push_back(id);
+  for (int id : ids)
+    if (auto it = listeners_.find(id); it != listeners_.end()) it->second(active_);
+}
+
+int SceneManager::AddLoadedListener(Listener l) {
+  int id = nextListener_++;
+  listeners_[id] = std::move(l);
+  return id;
+}
+
+void SceneManager::RemoveLoadedListener(int id) { listeners_.erase(id); }
+
+}  // namespace engine
