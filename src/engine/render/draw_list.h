@@ -1,0 +1,100 @@
+#pragma once
+// What one camera draws in one frame, already batched: the backend turns every batch into one
+// draw call. Built without any GPU, so draw calls can be counted headless.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class World;
+class Camera;
+class Material;
+
+struct CameraView {
+  Mat4 view, projection, viewProjection;
+  Vec3 position, forward, right, up;
+  Color background;
+  bool clearColor = true;
+  Vec3 lightDirection{0.3f, -1.0f, 0.4f};  // direction the light travels
+  Color lightColor{0, 0, 0, 1};
+  Color ambient{0.5f, 0.5f, 0.5f, 1};
+  float time = 0;
+};
+
+// One mesh copy: its model matrix, colour and "_MainTex" offset (zw) / scale (xy).
+struct MeshInstance {
+  Mat4 model;
+  Color color;
+  Vec4 uvScaleOffset{1, 1, 0, 0};
+};
+
+// Vertex of geometry built per frame (particles, lines, 3D text), already in world space.
+struct DynamicVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color color;
+};
+
+enum class DrawKind { Mesh, Dynamic, Decal };
+
+struct DrawBatch {
+  DrawKind kind = DrawKind::Mesh;
+  ShaderLook look;
+  bool distort = false;                     // the wobbling variant is on for this draw
+  std::shared_ptr<const Mesh> mesh;         // Mesh, Decal
+  std::shared_ptr<Texture> texture;         // never null (white when the material has none)
+  uint32_t first = 0, count = 0;            // instances (Mesh, Decal) or indices (Dynamic)
+  int decal = -1;                           // index into DrawList::decals
+};
+
+struct DecalInfo {
+  Mat4 viewProjection;  // world to projector clip space
+  Color color;
+  Vec4 uvScaleOffset{1, 1, 0, 0};
+  Vec3 direction;       // projection axis, to skip surfaces facing away
+};
+
+struct DrawList {
+  std::vector<DrawBatch> batches;  // in drawing order
+  std::vector<MeshInstance> instances;
+  std::vector<DynamicVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<DecalInfo> decals;
+  int instanceCount = 0;
+  int triangleCount = 0;
+  void Clear();
+};
+
+// Gathers the visible renderers of a world for one camera. Keeps its scratch memory between
+// frames, so steady-state frames do not allocate.
+class DrawListBuilder {
+ public:
+  void Build(World& world, const Camera& camera, DrawList& out);
+  CameraView MakeView(World& world, const Camera& camera) const;
+
+ private:
+  struct Item {
+    uint64_t key;
+    float depth;
+    int order;
+    uint32_t instance;
+    const Mesh* mesh;
+    std::shared_ptr<const Mesh> meshRef;
+    const Material* material;
+  };
+  void GatherMeshes(World& world, const CameraView& view, DrawList& out);
+  void GatherDynamic(World& world, const CameraView& view, DrawList& out);
+  void GatherDecals(World& world, DrawList& out);
+  void EmitBatches(std::vector<Item>& items, bool transparent, DrawList& out);
+  std::vector<Item> opaque_, transparent_;
+  std::vector<MeshInstance> scratchInstances_;
+};
+
+}  // namespace engine
