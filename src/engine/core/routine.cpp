@@ -53,7 +53,7 @@ void Routine::promise_type::SecondsAwaiter::await_suspend(std::coroutine_handle<
 
 void Routine::promise_type::FrameAwaiter::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
   promise_type& p = h.promise();
-  p.wakeFrame = p.world->frameCount() + 1;
+  p.wakeFrame = p.world->frameCount() + (p.world->inFrame() ? 1 : 0);
 }
 
 }  // namespace engine

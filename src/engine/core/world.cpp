@@ -577,6 +577,7 @@ void World::FixedStep() {
 }
 
 void World::Step(float frameDelta) {
+  inFrame_ = true;
   deltaTime_ = frameDelta;
   time_ += frameDelta;
   host_.Deliver();
@@ -600,6 +601,7 @@ void World::Step(float frameDelta) {
   scenes_.ProcessPendingLoad();
   for (auto& s : systems_) s->Render(*this);
   ++frameCount_;
+  inFrame_ = false;
 }
 
 void World::RunFor(float seconds, float frameDelta) {

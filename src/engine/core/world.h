@@ -122,6 +122,8 @@ class World {
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float seconds);
   bool inFixedStep() const { return inFixedStep_; }
+  // True while Step runs; a wait for the next frame started between frames resumes in the coming one.
+  bool inFrame() const { return inFrame_; }
   long frameCount() const { return frameCount_; }
   long fixedStepCount() const { return fixedStepCount_; }
 
@@ -254,6 +256,7 @@ class World {
   float deltaTime_ = 0;
   float fixedDeltaTime_ = 0.02f;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;
   long frameCount_ = 0;
   long fixedStepCount_ = 0;
   bool quit_ = false;
