@@ -1,0 +1,27 @@
+#pragma once
+// A fire projectile: a trigger volume that pays once and pushes the body part back.
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+
+class gameManage;
+
+class bullet_fire : public engine::Behaviour<bullet_fire> {
+ public:
+  int scoreAtk = 10;   // coins per body hit
+  bool hitDO = false;  // cleared by the pool's reset
+
+  void Start();
+  void OnTriggerEnter(engine::Collider& other);
+
+ private:
+  engine::Ref<gameManage> GameManager;
+};
+
+}  // namespace game
