@@ -1,0 +1,44 @@
+#pragma once
+// Turns touches on the arena floor (colliders tagged "groud") into placed weapons. Sits on the
+// manager object beside `gameManage` and `ObjectsPooler`. The scene binds the three touch
+// handlers to its touch input: OnMouseButtonDown when a touch begins, OnMouseButton on every
+// frame while it lasts, OnMouseButtonUp when it ends.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ObjectsPooler;
+
+class control : public engine::Behaviour<control> {
+ public:
+  // Attack-object templates; the arena manager sets them to its own at start-up.
+  std::vector<engine::Ref<engine::GameObject>> atkObj;
+  // The selected attack object.
+  int objNum = 0;
+  // The held weapon: the last one placed that has not been sent "mouseUp".
+  engine::Ref<engine::Transform> atkObjTemp;
+  engine::Ref<engine::Camera> cameraObj;
+
+ private:
+  engine::Ref<ObjectsPooler> _pooler;
+
+ public:
+  void Start();
+  void OnMouseButtonDown();
+  void OnMouseButton();
+  void OnMouseButtonUp();
+
+  ObjectsPooler* pooler() const { return _pooler.get(); }
+};
+
+}  // namespace game
