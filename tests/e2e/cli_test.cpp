@@ -1,0 +1,201 @@
+// The `arena` command line from the outside: options, scripts, and the summary of a run.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_process.h"
+#include "engine/core/settings.h"
+
+namespace cli_test {
+namespace {
+
+class ArenaCli : public ::testing::Test {
+ protected:
+  // Runs headless with a script written from `lines`, the store in the test's own folder.
+  ProcessResult RunScript(const std::string& lines, std::vector<std::string> extra = {}) {
+    auto script = dir_.Write("run.txt", lines);
+    std::vector<std::string> args{"--headless", "--data-dir", (dir_.path() / "data").string(), "--script",
+                                  script.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunArena(args, dir_);
+  }
+  static nlohmann::json Summary(const ProcessResult& r) {
+    auto parsed = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << "stdout is not one JSON object:\n" << r.out << "\nstderr:\n" << r.err;
+    return parsed;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ArenaCli, HeadlessRunPrintsTheSummaryWithEveryKey) {
+  auto r = RunScript("wait 1\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto s = Summary(r);
+  ASSERT_TRUE(s.is_object());
+  for (const char* key : {"scene", "frames", "game_time", "coins_in_memory", "stored", "objects_alive", "host_commands"})
+    EXPECT_TRUE(s.contains(key)) << key;
+  EXPECT_EQ(s["scene"], "engine-demo");  // the start-up scene while the demo is the only scene
+  EXPECT_TRUE(s["stored"].is_object());
+  EXPECT_TRUE(s["host_commands"].is_array());
+  EXPECT_TRUE(s["coins_in_memory"].is_null());  // the demo has no scene manager
+  EXPECT_GT(s["objects_alive"].get<int>(), 0);
+}
+
+// The script starts after the first frame; headless frames are 1/60 s of game time.
+TEST_F(ArenaCli, WaitLetsGameTimePassAtSixtyFramesASecond) {
+  struct Case {
+    std::string script;
+    int frames;
+  } cases[] = {
+      {"quit\n", 1},
+      {"wait 0\nquit\n", 1},
+      {"wait 1\n", 61},  // the end of the script ends the run
+      {"wait 0.5\nwait 1.5\nquit\n", 121},
+      {"# comment\n\n  wait 2   \nquit\nwait 5\n", 121},  // nothing after quit runs
+  };
+  for (const Case& c : cases) {
+    auto r = RunScript(c.script);
+    ASSERT_EQ(r.exitCode, 0) << c.script << r.err;
+    auto s = Summary(r);
+    EXPECT_EQ(s["frames"].get<int>(), c.frames) << c.script;
+    EXPECT_NEAR(s["game_time"].get<double>(), c.frames / 60.0, 1e-4) << c.script;
+  }
+}
+
+TEST_F(ArenaCli, SceneOptionPicksTheScene) {
+  auto r = RunScript("quit\n", {"--scene", "engine-demo"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Summary(r)["scene"], "engine-demo");
+}
+
+TEST_F(ArenaCli, SummaryListsEveryStoredSetting) {
+  {
+    engine::Settings store((dir_.path() / "data" / "settings.db").string());
+    ASSERT_TRUE(store.persistent());
+    store.SetInt("coinCount", 1234);
+    store.SetString("channel", "{\"c\": \"支付\"}");
+  }
+  auto r = RunScript("quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto stored = Summary(r)["stored"];
+  EXPECT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored["coinCount"], 1234);
+  EXPECT_EQ(stored["channel"], "{\"c\": \"支付\"}");
+}
+
+TEST_F(ArenaCli, WithoutDataDirTheStoreIsInTheUsersDataFolder) {
+  auto script = dir_.Write("run.txt", "quit\n");
+  auto xdg = dir_.path() / "xdg";
+  auto r = RunArena({"--headless", "--script", script.string()}, dir_, {"XDG_DATA_HOME=" + xdg.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(xdg / "arena" / "settings.db"));
+}
+
+// The demo answers each host message with a host command of the same name and text.
+TEST_F(ArenaCli, HostMessagesAreDeliveredAndCommandsListedInOrder) {
+  auto r = RunScript("host first\nhost second {\"a\": [1, 2]}  tail\nwait 0.1\nhost third x\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto commands = Summary(r)["host_commands"];
+  ASSERT_EQ(commands.size(), 3u) << commands.dump();
+  EXPECT_EQ(commands[0], (nlohmann::json{{"method", "first"}, {"text", ""}}));
+  EXPECT_EQ(commands[1], (nlohmann::json{{"method", "second"}, {"text", "{\"a\": [1, 2]}  tail"}}));
+  EXPECT_EQ(commands[2], (nlohmann::json{{"method", "third"}, {"text", "x"}}));
+}
+
+TEST_F(ArenaCli, LogOptionWritesTheLogToTheFile) {
+  auto log = dir_.path() / "run.log";
+  auto r = RunScript("quit\n", {"--log", log.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadAll(log).find("engine-demo"), std::string::npos);
+}
+
+// Every mistake in a script is found before the run starts: no summary, the line named.
+TEST_F(ArenaCli, BadScriptsFailBeforeTheRunNamingTheLine) {
+  struct Case {
+    std::string script;
+    std::string expected;
+  } cases[] = {
+      {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
+      {"\n# x\nWAIT 1\n", "line 3: unknown command 'WAIT'"},
+      {"wait\n", "line 1: wait"},
+      {"wait -1\n", "line 1: wait"},
+      {"wait soon\n", "line 1: wait"},
+      {"wait 1 2\n", "line 1: wait"},
+      {"quit\ntap 0.5\n", "line 2: tap"},
+      {"down 1.5 0\n", "line 1: down"},
+      {"move 0.5 -0.1\n", "line 1: move"},
+      {"up a b\n", "line 1: up"},
+      {"click\n", "line 1: click"},
+      {"click Play 0\n", "line 1: click"},
+      {"click Menu//Play\n", "line 1: click"},
+      {"key\n", "line 1: key"},
+      {"key nosuchkey\n", "line 1: key"},
+      {"host\n", "line 1: host"},
+      {"screenshot shot.jpg\n", "line 1: screenshot"},
+      {"wait 1\nquit now\n", "line 2: quit"},
+      {"wait 1\nscreenshot shot.png\n", "line 2: screenshot needs a window run"},  // headless
+  };
+  for (const Case& c : cases) {
+    auto r = RunScript(c.script);
+    EXPECT_EQ(r.exitCode, 2) << c.script;
+    EXPECT_TRUE(r.out.empty()) << c.script << r.out;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.script << "\nstderr: " << r.err;
+  }
+}
+
+// Valid scripts get past the check: the run happens and prints its summary.
+TEST_F(ArenaCli, ValidScriptsStartTheRun) {
+  for (std::string script : {"key r\nkey space\nkey f3\n", "tap 0 0\ntap 1 1\ndown 0.5 0.5\nmove 0.6 0.5\nup 0.6 0.5\n",
+                             "host onAd\n", "\xEF\xBB\xBFwait 0.1\r\nquit\r\n", "click Canvas/Play Button 2\n"}) {
+    auto r = RunScript(script);
+    EXPECT_NE(r.exitCode, 2) << script << r.err;
+    EXPECT_TRUE(Summary(r).is_object()) << script;
+  }
+}
+
+TEST_F(ArenaCli, BadOptionsFailBeforeTheRun) {
+  auto script = dir_.Write("ok.txt", "quit\n");
+  auto aFile = dir_.Write("plain-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  } cases[] = {
+      {{"--headless", "--bogus"}, "unknown option '--bogus'"},
+      {{"--headless", "--size"}, "--size needs a value"},
+      {{"--headless", "--size", "0x0"}, "--size"},
+      {{"--headless", "--size", "1280"}, "--size"},
+      {{"--headless", "--size", "1280x72O"}, "--size"},
+      {{"--headless", "--seed", "-4"}, "--seed"},
+      {{"--headless", "--seed", "12ab"}, "--seed"},
+      {{"--headless", "--scene", "nowhere"}, "no scene named 'nowhere'"},
+      {{"--headless", "--script", (dir_.path() / "missing.txt").string()}, "cannot read the script"},
+      {{"--headless", "--data-dir", (aFile / "sub").string(), "--script", script.string()}, "stored settings"},
+      {{"--headless", "--log", (aFile / "x.log").string()}, "log file"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunArena(c.args, dir_);
+    EXPECT_EQ(r.exitCode, 2) << c.args.back();
+    EXPECT_TRUE(r.out.empty()) << c.args.back() << r.out;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args.back() << "\nstderr: " << r.err;
+  }
+}
+
+TEST_F(ArenaCli, SeedAndSizeAreAccepted) {
+  auto r = RunScript("wait 0.2\n", {"--seed", "42", "--size", "1024x768"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Summary(r)["frames"], 13);
+}
+
+TEST_F(ArenaCli, WindowRunWithoutADisplaySaysSoAndPointsAtHeadless) {
+  auto script = dir_.Write("run.txt", "quit\n");
+  auto r = RunArena({"--script", script.string(), "--data-dir", (dir_.path() / "data").string()}, dir_,
+                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace cli_test
