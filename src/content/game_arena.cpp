@@ -1,0 +1,103 @@
+// The arena itself: floor, backdrop, light, camera and the marker points the behaviours look for.
+#include "content/game_parts.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/texture.h"
+#include "game/weapons/Rotatefan.h"
+#include "game/weapons/Test.h"
+#include "game/weapons/cameraJump.h"
+
+namespace content::game_scene {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+using engine::World;
+
+void Floor(World& world) {
+  auto& floor = world.CreateObject("floor");
+  floor.SetTag("groud");
+  auto look = MakeLook(engine::Mesh::Plane(30.0f, 1), Color{1, 1, 1, 1});
+  look.material->SetMainTexture(engine::Texture::Checker(256, 8, Color{0.46f, 0.72f, 0.38f, 1}, Color{0.42f, 0.66f, 0.35f, 1}));
+  look.material->SetMainTextureScale({3, 3});
+  Dress(floor, look);
+  // A thick slab, so that fast projectiles do not tunnel through the floor.
+  auto& slab = floor.AddComponent<engine::BoxCollider>();
+  slab.SetSize({30, 1, 30});
+  slab.SetCenter({0, -0.5f, 0});
+}
+
+void Backdrop(World& world) {
+  auto& back = world.CreateObject("backdrop");
+  auto wall = MakeLook(engine::Mesh::Box({30, 8, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
+  wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.45f, 0.68f, 0.98f, 1}, Color{0.85f, 0.93f, 1, 1}));
+  AddVisual(world, back.transform(), "back wall", wall, {0, 4, 9});
+  auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{0.72f, 0.62f, 0.5f, 1});
+  AddVisual(world, back.transform(), "left wall", side, {-10, 1.5f, 0});
+  AddVisual(world, back.transform(), "right wall", side, {10, 1.5f, 0});
+  auto crate = MakeLook(engine::Mesh::Box({1, 1, 1}), Color{0.8f, 0.58f, 0.32f, 1});
+  AddVisual(world, back.transform(), "crate", crate, {-6, 0.5f, 6}, {0, 20, 0});
+  AddVisual(world, back.transform(), "crate", crate, {-5.2f, 0.5f, 6.6f}, {0, -10, 0});
+  AddVisual(world, back.transform(), "crate", crate, {-5.6f, 1.5f, 6.3f}, {0, 35, 0});
+  AddVisual(world, back.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.45f, 1.2f), Color{0.75f, 0.2f, 0.15f, 1}),
+            {6, 0.6f, 6});
+
+  // A fan on the back wall, turning a fixed step per frame.
+  auto& fan = world.CreateObject("fan", &back.transform());
+  fan.transform().SetLocalPosition({4.5f, 4.8f, 8.6f});
+  auto blade = MakeLook(engine::Mesh::Box({1.8f, 0.25f, 0.05f}), Color{0.9f, 0.9f, 0.92f, 1});
+  AddVisual(world, fan.transform(), "blade", blade, {0, 0, 0});
+  AddVisual(world, fan.transform(), "blade", blade, {0, 0, 0}, {0, 0, 90});
+  AddVisual(world, fan.transform(), "hub", MakeLook(engine::Mesh::Sphere(0.18f), Color{0.3f, 0.3f, 0.35f, 1}), {0, 0, -0.05f});
+  fan.AddComponent<game::Rotatefan>().speed = 3;
+}
+
+void LightAndCamera(World& world) {
+  auto& sun = world.CreateObject("sun");
+  sun.transform().SetEulerAngles({50, -30, 0});
+  sun.AddComponent<engine::Light>();
+
+  auto& cam = world.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 3.1f, -7.6f});
+  cam.transform().LookAt({0, 1.25f, 0});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(50);
+  camera.SetBackgroundColor(Color{0.62f, 0.8f, 0.98f, 1});
+  cam.AddComponent<game::cameraJump>();
+  cam.AddComponent<game::Test>();
+}
+
+}  // namespace
+
+ArenaBuild BuildArena(World& world) {
+  Floor(world);
+  Backdrop(world);
+  LightAndCamera(world);
+
+  ArenaBuild out;
+  // Auto-fire points stand on the floor around the target; a taken point (inactive) hides its pad.
+  auto pad = MakeLook(engine::Mesh::Cylinder(0.45f, 0.04f), Color{1, 0.85f, 0.2f, 1});
+  const Vec3 spots[] = {{-3.6f, 0, -1.2f}, {3.6f, 0, -1.2f}, {0, 0, 3.2f}};
+  for (int i = 0; i < 3; ++i) {
+    auto& point = world.CreateObject("autoFirePoint " + std::to_string(i));
+    point.transform().SetPosition(spots[i]);
+    AddVisual(world, point.transform(), "pad", pad, {0, 0.02f, 0});
+    out.autoFirePoints.push_back(&point.transform());
+  }
+
+  auto& tank = world.CreateObject("tankPoint");
+  tank.SetTag("tankPoint");
+  tank.transform().SetPosition({-12, 0, 1.5f});
+  tank.transform().SetEulerAngles({0, 90, 0});  // forward along world +x
+
+  // Coins fly up to the counter's corner of the view.
+  auto& coinPoint = world.CreateObject("coinPoint");
+  coinPoint.SetTag("coinPoint");
+  coinPoint.transform().SetPosition({-3.6f, 4.4f, -2.5f});
+  return out;
+}
+
+}  // namespace content::game_scene

@@ -1,0 +1,386 @@
+// The attack objects of the weapon bar and everything they fire: launcher templates, projectile
+// templates, muzzle and hit effects, and the flying coin resource "FX/coin".
+#include <array>
+
+#include "content/game_parts.h"
+#include "content/sounds.h"
+#include "engine/anim/particle_system.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
+#include "engine/render/texture.h"
+#include "game/arena/WeaponItem.h"
+#include "game/weapons/Ball.h"
+#include "game/weapons/arrow.h"
+#include "game/weapons/bow.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/bullet_fire.h"
+#include "game/weapons/bullet_light.h"
+#include "game/weapons/coinMove.h"
+#include "game/weapons/existTime.h"
+#include "game/weapons/gun.h"
+#include "game/weapons/prop.h"
+#include "game/controls/autoFireCD.h"
+
+namespace content::game_scene {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+using engine::World;
+using game::WeaponCategory;
+
+// Weapons and projectiles keep out of the touch ray, so that dragging a held weapon over the
+// floor still finds the floor under the finger.
+constexpr int kIgnoreRaycastLayer = 2;
+
+// ----- effects -----
+
+struct SparkLook {
+  Color from, to;
+  int count;
+  float speed;
+  float size;
+  float lifetime;
+};
+
+GameObject& Burst(World& world, std::string name, const SparkLook& look, engine::AudioClipPtr sound, float life) {
+  auto& fx = world.CreateTemplate(std::move(name));
+  auto& ps = fx.AddComponent<engine::ParticleSystem>();
+  ps.SetLooping(false);
+  ps.SetDuration(0.2f);
+  ps.SetRateOverTime(0);
+  ps.AddBurst(0, look.count);
+  ps.SetShape(engine::EmitShape::Sphere);
+  ps.SetRadius(0.05f);
+  ps.SetStartLifetime({look.lifetime * 0.6f, look.lifetime});
+  ps.SetStartSpeed({look.speed * 0.5f, look.speed});
+  ps.SetStartSize({look.size * 0.7f, look.size});
+  ps.SetStartColor({look.from, look.to});
+  ps.SetSizeOverLifetime(1, 0.2f);
+  ps.SetColorOverLifetime(Color{1, 1, 1, 1}, Color{1, 1, 1, 0});
+  ps.SetGravityModifier(0.6f);
+  ps.SetSimulationSpace(engine::SimulationSpace::World);
+  ps.SetMaxParticles(look.count);
+  if (sound) {
+    auto& voice = fx.AddComponent<engine::AudioSource>();
+    voice.SetClip(std::move(sound));
+    voice.SetPlayOnAwake(true);
+    voice.SetVolume(0.7f);
+  }
+  fx.AddComponent<game::existTime>().eTime = life;
+  return fx;
+}
+
+GameObject& MuzzleFlash(World& world, std::string name, Color color, engine::AudioClipPtr sound) {
+  auto& fx = Burst(world, std::move(name), SparkLook{color, Color{1, 1, 0.8f, 1}, 8, 4, 0.09f, 0.12f}, std::move(sound), 1.0f);
+  auto* ps = fx.GetComponent<engine::ParticleSystem>();
+  ps->SetShape(engine::EmitShape::Cone);
+  ps->SetConeAngle(18);
+  ps->SetGravityModifier(0);
+  return fx;
+}
+
+// A looping trail that travels with its projectile.
+void Trail(World& world, GameObject& on, Color from, Color to, float size) {
+  auto& trail = world.CreateObject("trail", &on.transform());
+  auto& ps = trail.AddComponent<engine::ParticleSystem>();
+  ps.SetLooping(true);
+  ps.SetRateOverTime(40);
+  ps.SetShape(engine::EmitShape::Sphere);
+  ps.SetRadius(size * 0.4f);
+  ps.SetStartLifetime({0.2f, 0.35f});
+  ps.SetStartSpeed({0.1f, 0.4f});
+  ps.SetStartSize({size * 0.6f, size});
+  ps.SetStartColor({from, to});
+  ps.SetSizeOverLifetime(1, 0.1f);
+  ps.SetColorOverLifetime(Color{1, 1, 1, 1}, Color{1, 1, 1, 0});
+  ps.SetSimulationSpace(engine::SimulationSpace::World);
+  ps.SetMaxParticles(24);
+}
+
+struct Effects {
+  GameObject* spark = nullptr;
+  GameObject* flame = nullptr;
+  GameObject* zap = nullptr;
+  GameObject* splat = nullptr;
+  GameObject* bowFlash = nullptr;
+  GameObject* pistolFlash = nullptr;
+  GameObject* rifleFlash = nullptr;
+  GameObject* shotgunFlash = nullptr;
+  GameObject* fireFlash = nullptr;
+  GameObject* zapFlash = nullptr;
+  GameObject* popFlash = nullptr;
+};
+
+Effects BuildEffects(World& world) {
+  Effects fx;
+  fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.95f, 0.4f, 1}, Color{1, 0.5f, 0.1f, 1}, 14, 3.5f, 0.08f, 0.4f}, nullptr, 1);
+  fx.flame = &Burst(world, "fx fire hit", SparkLook{Color{1, 0.6f, 0.1f, 1}, Color{1, 0.15f, 0.05f, 1}, 20, 2.5f, 0.18f, 0.5f},
+                    content::sounds::FireWhoosh(), 1.5f);
+  fx.zap = &Burst(world, "fx zap hit", SparkLook{Color{0.6f, 0.95f, 1, 1}, Color{0.3f, 0.5f, 1, 1}, 16, 5, 0.07f, 0.3f},
+                  content::sounds::LightningCrack(), 1.5f);
+  fx.splat = &Burst(world, "fx splat", SparkLook{Color{0.95f, 0.2f, 0.15f, 1}, Color{0.7f, 0.05f, 0.05f, 1}, 12, 2, 0.1f, 0.5f}, nullptr, 1);
+  fx.bowFlash = &MuzzleFlash(world, "fx bow", Color{0.9f, 0.85f, 0.7f, 1}, content::sounds::BowTwang());
+  fx.pistolFlash = &MuzzleFlash(world, "fx pistol", Color{1, 0.8f, 0.3f, 1}, content::sounds::PistolShot());
+  fx.rifleFlash = &MuzzleFlash(world, "fx rifle", Color{1, 0.7f, 0.2f, 1}, content::sounds::RifleShot());
+  fx.shotgunFlash = &MuzzleFlash(world, "fx shotgun", Color{1, 0.6f, 0.2f, 1}, content::sounds::ShotgunShot());
+  fx.fireFlash = &MuzzleFlash(world, "fx flame", Color{1, 0.45f, 0.1f, 1}, content::sounds::FireWhoosh());
+  fx.zapFlash = &MuzzleFlash(world, "fx zap", Color{0.5f, 0.85f, 1, 1}, content::sounds::LightningCrack());
+  fx.popFlash = &MuzzleFlash(world, "fx pop", Color{1, 1, 1, 1}, content::sounds::PistolShot());
+  return fx;
+}
+
+// ----- projectiles: a body and a collider on the root, forward along +z -----
+
+engine::Rigidbody& ProjectileBody(GameObject& p, float mass) {
+  p.SetLayer(kIgnoreRaycastLayer);
+  auto& body = p.AddComponent<engine::Rigidbody>();
+  body.SetMass(mass);
+  body.SetUseGravity(false);  // the pool's reset switches gravity off too, so every flight is alike
+  return body;
+}
+
+GameObject& Arrow(World& world, const Effects& fx, std::string name, Color shaft, float length) {
+  auto& a = world.CreateTemplate(std::move(name));
+  ProjectileBody(a, 0.1f);
+  auto& box = a.AddComponent<engine::BoxCollider>();
+  box.SetSize({0.06f, 0.06f, length});
+  AddVisual(world, a.transform(), "shaft", MakeLook(engine::Mesh::Cylinder(0.018f, length), shaft), {}, {90, 0, 0});
+  AddVisual(world, a.transform(), "tip", MakeLook(engine::Mesh::Cone(0.04f, 0.12f), Color{0.7f, 0.72f, 0.75f, 1}),
+            {0, 0, length * 0.5f}, {90, 0, 0});
+  AddVisual(world, a.transform(), "fletching", MakeLook(engine::Mesh::Box({0.1f, 0.01f, 0.12f}), Color{0.95f, 0.2f, 0.2f, 1}),
+            {0, 0, -length * 0.45f});
+  a.AddComponent<game::arrow>().fxHit = Ref<GameObject>(*fx.spark);
+  return a;
+}
+
+GameObject& Bullet(World& world, const Effects& fx, std::string name, float radius, Color color, float force) {
+  auto& b = world.CreateTemplate(std::move(name));
+  ProjectileBody(b, 0.1f);
+  b.AddComponent<engine::SphereCollider>().SetRadius(radius);
+  Dress(b, MakeLook(engine::Mesh::Sphere(radius, 10, 8), color));
+  auto& shot = b.AddComponent<game::bullet>();
+  shot.forceCount = force;
+  shot.fxHit = Ref<GameObject>(*fx.spark);
+  return b;
+}
+
+// A ball that sticks where it lands (a thrown prop).
+GameObject& StickyBall(World& world, const Effects& fx, std::string name, float radius, Color color) {
+  auto& b = world.CreateTemplate(std::move(name));
+  ProjectileBody(b, 0.2f);
+  b.AddComponent<engine::SphereCollider>().SetRadius(radius);
+  Dress(b, MakeLook(engine::Mesh::Sphere(radius, 14, 10), color));
+  b.AddComponent<game::arrow>().fxHit = Ref<GameObject>(*fx.splat);
+  b.AddComponent<game::Ball>();
+  return b;
+}
+
+// A burning ball: a trigger that pays on entering a body part. `driven` adds a `bullet` so that a
+// gun, which pushes only bullets, can launch it.
+GameObject& Fireball(World& world, const Effects& fx, std::string name, bool driven) {
+  auto& f = world.CreateTemplate(std::move(name));
+  ProjectileBody(f, 0.2f);
+  auto& zone = f.AddComponent<engine::SphereCollider>();
+  zone.SetRadius(0.22f);
+  zone.SetIsTrigger(true);
+  Dress(f, MakeLook(engine::Mesh::Sphere(0.14f, 12, 8), Color{1, 0.55f, 0.1f, 1}, "Unlit"));
+  Trail(world, f, Color{1, 0.7f, 0.1f, 1}, Color{1, 0.2f, 0.05f, 1}, 0.25f);
+  if (driven) {
+    auto& push = f.AddComponent<game::bullet>();
+    push.forceCount = 100;
+    push.fxHit = Ref<GameObject>(*fx.flame);
+  }
+  f.AddComponent<game::bullet_fire>();
+  return f;
+}
+
+// A lightning bolt: a trigger that stretches along its flight and pays on entering a body part.
+GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven) {
+  auto& z = world.CreateTemplate(std::move(name));
+  ProjectileBody(z, 0.1f);
+  auto& zone = z.AddComponent<engine::BoxCollider>();
+  zone.SetSize({0.12f, 0.12f, 0.5f});
+  zone.SetIsTrigger(true);
+  Dress(z, MakeLook(engine::Mesh::Box({0.06f, 0.06f, 0.5f}), Color{0.65f, 0.9f, 1, 1}, "Unlit"));
+  auto& tip = world.CreateObject("hitPoint", &z.transform());
+  tip.transform().SetLocalPosition({0, 0, 0.25f});
+  if (driven) {
+    auto& push = z.AddComponent<game::bullet>();
+    push.forceCount = 150;
+    push.fxHit = Ref<GameObject>(*fx.zap);
+  }
+  auto& bolt = z.AddComponent<game::bullet_light>();
+  bolt.scaleSpeed = 0.04f;
+  bolt.fxHit = Ref<GameObject>(*fx.zap);
+  return z;
+}
+
+// ----- launchers -----
+
+struct LauncherSpec {
+  std::string name;
+  WeaponCategory category;
+  int price;
+  float atkCD;
+  float forceCount;
+  float piancha;
+  int scoreAtk;
+  Color color;
+  float barrel;  // length of the barrel (guns) or tube (props)
+};
+
+// The part common to every launcher: kinematic body, collider, stand, muzzle.
+GameObject& LauncherBase(World& world, const LauncherSpec& spec, engine::Transform*& muzzle) {
+  auto& root = world.CreateTemplate(spec.name);
+  root.SetLayer(kIgnoreRaycastLayer);
+  root.AddComponent<game::WeaponItem>().Category = spec.category;
+  auto& body = root.AddComponent<engine::Rigidbody>();
+  body.SetMass(1);
+  body.SetIsKinematic(true);  // dynamic only once it is dropped
+  auto& box = root.AddComponent<engine::BoxCollider>();
+  box.SetSize({0.36f, 0.9f, 0.36f});
+  box.SetCenter({0, 0.45f, 0});
+  AddVisual(world, root.transform(), "stand", MakeLook(engine::Mesh::Cylinder(0.05f, 0.6f), Color{0.3f, 0.3f, 0.32f, 1}), {0, 0.3f, 0});
+  AddVisual(world, root.transform(), "foot", MakeLook(engine::Mesh::Cylinder(0.22f, 0.05f), Color{0.25f, 0.25f, 0.27f, 1}),
+            {0, 0.025f, 0});
+  auto& fire = world.CreateObject("firePoint", &root.transform());
+  fire.transform().SetLocalPosition({0, 0.75f, 0.32f + spec.barrel});
+  muzzle = &fire.transform();
+  return root;
+}
+
+void BowShape(World& world, GameObject& root, Color wood) {
+  auto limb = MakeLook(engine::Mesh::Box({0.05f, 0.42f, 0.05f}), wood);
+  AddVisual(world, root.transform(), "upper limb", limb, {0, 0.95f, 0.25f}, {-25, 0, 0});
+  AddVisual(world, root.transform(), "lower limb", limb, {0, 0.55f, 0.25f}, {25, 0, 0});
+  AddVisual(world, root.transform(), "string", MakeLook(engine::Mesh::Box({0.01f, 0.76f, 0.01f}), Color{0.95f, 0.95f, 0.9f, 1}),
+            {0, 0.75f, 0.08f});
+  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.07f, 0.14f, 0.08f}), Shade(wood, 0.6f)), {0, 0.75f, 0.3f});
+}
+
+void GunShape(World& world, GameObject& root, Color color, float barrel) {
+  AddVisual(world, root.transform(), "body", MakeLook(engine::Mesh::Box({0.14f, 0.16f, 0.42f}), color), {0, 0.75f, 0.05f});
+  AddVisual(world, root.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.035f, barrel), Shade(color, 0.5f)),
+            {0, 0.78f, 0.26f + barrel * 0.5f}, {90, 0, 0});
+  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.1f, 0.18f, 0.08f}), Shade(color, 0.4f)),
+            {0, 0.62f, -0.08f}, {-15, 0, 0});
+}
+
+void TubeShape(World& world, GameObject& root, Color color, float barrel) {
+  AddVisual(world, root.transform(), "tube", MakeLook(engine::Mesh::Cylinder(0.11f, barrel + 0.3f), color),
+            {0, 0.75f, 0.1f + barrel * 0.5f}, {90, 0, 0});
+  AddVisual(world, root.transform(), "ring", MakeLook(engine::Mesh::Cylinder(0.14f, 0.05f), Shade(color, 0.5f)),
+            {0, 0.75f, 0.25f + barrel}, {90, 0, 0});
+}
+
+template <class Launcher>
+void Arm(GameObject& root, const LauncherSpec& spec, GameObject& projectile, GameObject& flash, engine::Transform& muzzle) {
+  auto& l = root.AddComponent<Launcher>();
+  l.atkCD = spec.atkCD;
+  l.bullet = Ref<GameObject>(projectile);
+  l.firePoint = Ref<engine::Transform>(muzzle);
+  l.forceCount = spec.forceCount;
+  l.piancha = spec.piancha;
+  l.scoreAtk = spec.scoreAtk;
+  l.fxFire = Ref<GameObject>(flash);
+}
+
+enum class Kind { Bow, Gun, Prop };
+
+struct ArsenalEntry {
+  LauncherSpec spec;
+  Kind kind;
+  GameObject* projectile;
+  GameObject* flash;
+};
+
+GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
+  engine::Transform* muzzle = nullptr;
+  auto& root = LauncherBase(world, e.spec, muzzle);
+  switch (e.kind) {
+    case Kind::Bow:
+      BowShape(world, root, e.spec.color);
+      Arm<game::bow>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      break;
+    case Kind::Gun:
+      GunShape(world, root, e.spec.color, e.spec.barrel);
+      Arm<game::gun>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      break;
+    case Kind::Prop:
+      TubeShape(world, root, e.spec.color, e.spec.barrel);
+      Arm<game::prop>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      break;
+  }
+  // Weapons of the gun category can stand on auto-fire points.
+  if (e.spec.category == WeaponCategory::Gun) root.AddComponent<game::autoFireCD>();
+  return root;
+}
+
+}  // namespace
+
+ArsenalBuild BuildArsenal(World& world) {
+  Effects fx = BuildEffects(world);
+  auto& arrow = Arrow(world, fx, "arrow", Color{0.55f, 0.38f, 0.2f, 1}, 0.7f);
+  auto& bolt = Arrow(world, fx, "crossbow bolt", Color{0.3f, 0.3f, 0.32f, 1}, 0.45f);
+  auto& bullet = Bullet(world, fx, "bullet", 0.05f, Color{1, 0.85f, 0.3f, 1}, 150);
+  auto& heavy = Bullet(world, fx, "heavy bullet", 0.08f, Color{0.9f, 0.6f, 0.2f, 1}, 220);
+  auto& pellet = Bullet(world, fx, "pellet", 0.04f, Color{0.7f, 0.7f, 0.75f, 1}, 130);
+  auto& plasma = Bullet(world, fx, "plasma", 0.07f, Color{0.4f, 1, 0.5f, 1}, 160);
+  auto& fireball = Fireball(world, fx, "fireball", true);
+  auto& flame = Fireball(world, fx, "flame", false);
+  auto& lightning = Bolt(world, fx, "lightning", true);
+  auto& spark = Bolt(world, fx, "thunder arrow", false);
+  auto& ball = StickyBall(world, fx, "sticky ball", 0.12f, Color{0.2f, 0.6f, 1, 1});
+  auto& tomato = StickyBall(world, fx, "tomato", 0.14f, Color{0.9f, 0.15f, 0.1f, 1});
+
+  using C = WeaponCategory;
+  // Force is applied over one physics step: speed = force / mass / 60 at 60 steps a second.
+  const std::array<ArsenalEntry, 20> table{{
+      {{"bow", C::Weapon, 0, 0.6f, 150, 1, 10, Color{0.6f, 0.4f, 0.2f, 1}, 0}, Kind::Bow, &arrow, fx.bowFlash},
+      {{"pistol", C::Gun, 100, 0.45f, 150, 1.5f, 10, Color{0.35f, 0.35f, 0.4f, 1}, 0.18f}, Kind::Gun, &bullet, fx.pistolFlash},
+      {{"rifle", C::Gun, 300, 0.2f, 180, 1, 10, Color{0.3f, 0.4f, 0.25f, 1}, 0.4f}, Kind::Gun, &bullet, fx.rifleFlash},
+      {{"shotgun", C::Gun, 500, 0.12f, 130, 7, 10, Color{0.45f, 0.3f, 0.2f, 1}, 0.32f}, Kind::Gun, &pellet, fx.shotgunFlash},
+      {{"fire gun", C::Gun, 800, 0.3f, 100, 2, 15, Color{0.8f, 0.25f, 0.1f, 1}, 0.25f}, Kind::Gun, &fireball, fx.fireFlash},
+      {{"ball launcher", C::Item, 400, 0.5f, 300, 3, 10, Color{0.2f, 0.5f, 0.9f, 1}, 0.2f}, Kind::Prop, &ball, fx.popFlash},
+      {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, 20, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
+      {{"crossbow", C::Weapon, 250, 0.4f, 200, 0.5f, 15, Color{0.35f, 0.3f, 0.3f, 1}, 0}, Kind::Bow, &bolt, fx.bowFlash},
+      {{"smg", C::Gun, 600, 0.1f, 150, 3, 10, Color{0.25f, 0.25f, 0.3f, 1}, 0.2f}, Kind::Gun, &bullet, fx.pistolFlash},
+      {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"minigun", C::Gun, 1500, 0.06f, 160, 4, 10, Color{0.4f, 0.4f, 0.45f, 1}, 0.45f}, Kind::Gun, &bullet, fx.rifleFlash},
+      {{"sniper", C::Gun, 1100, 1.0f, 260, 0, 40, Color{0.2f, 0.3f, 0.2f, 1}, 0.6f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"revolver", C::Gun, 350, 0.5f, 180, 1, 15, Color{0.55f, 0.45f, 0.35f, 1}, 0.22f}, Kind::Gun, &bullet, fx.pistolFlash},
+      {{"carbine", C::Gun, 700, 0.18f, 170, 1.5f, 10, Color{0.35f, 0.3f, 0.25f, 1}, 0.35f}, Kind::Gun, &bullet, fx.rifleFlash},
+      {{"blaster", C::Gun, 1300, 0.25f, 160, 1, 20, Color{0.3f, 0.8f, 0.4f, 1}, 0.3f}, Kind::Gun, &plasma, fx.zapFlash},
+      {{"pea shooter", C::Gun, 150, 0.3f, 130, 2, 5, Color{0.4f, 0.75f, 0.3f, 1}, 0.25f}, Kind::Gun, &pellet, fx.popFlash},
+      {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.popFlash},
+      {{"thunder bow", C::Special, 2000, 0.5f, 150, 1, 30, Color{0.3f, 0.45f, 0.9f, 1}, 0}, Kind::Bow, &spark, fx.zapFlash},
+      {{"flame thrower", C::Special, 2500, 0.12f, 80, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
+  }};
+
+  ArsenalBuild out;
+  for (const auto& e : table) {
+    out.atkObj.push_back(&BuildLauncher(world, e));
+    out.prices.push_back(e.spec.price);
+    out.icons.push_back(WeaponIcon(static_cast<int>(e.kind), e.spec.category, e.spec.color));
+  }
+  return out;
+}
+
+void RegisterCoinResource(World& world) {
+  world.RegisterResource("FX/coin", [](World& w, GameObject& root) {
+    root.SetName("coin effect");
+    root.AddComponent<game::coinMove>();
+    // The disc stands upright in its own mesh, so spinning about its up axis flips it.
+    engine::Mesh::Part disc{engine::Mesh::Cylinder(0.16f, 0.03f),
+                            engine::Mat4::TRS({}, engine::Quat::Euler(90, 0, 0), {1, 1, 1})};
+    Look face{engine::Mesh::Merge(std::span(&disc, 1), "coin"), engine::Material::Create("Standard", Color{1, 0.85f, 0.3f, 1})};
+    face.material->SetMainTexture(engine::Texture::Coin(64));
+    AddVisual(w, root.transform(), "coin", face, {});
+  });
+}
+
+}  // namespace content::game_scene

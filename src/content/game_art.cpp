@@ -1,0 +1,98 @@
+// Pictures made by code for the play scene: weapon icons on their category's colour.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "content/game_parts.h"
+
+namespace content::game_scene {
+namespace {
+
+using engine::Color;
+using engine::Rgba8;
+
+class Canvas {
+ public:
+  explicit Canvas(int size) : size_(size), pixels_(static_cast<size_t>(size * size)) {}
+
+  void Fill(auto inside, Color c) {
+    Rgba8 p = engine::ToRgba8(c);
+    for (int y = 0; y < size_; ++y)
+      for (int x = 0; x < size_; ++x)
+        if (inside(x + 0.5f, y + 0.5f)) pixels_[static_cast<size_t>(y * size_ + x)] = p;
+  }
+  void Rect(float x0, float y0, float x1, float y1, Color c) {
+    Fill([&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
+  }
+  void Disc(float cx, float cy, float r, Color c) {
+    Fill([&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
+  }
+  // Ring between radii r0 and r1, only where x >= cx (a bow's arc facing right).
+  void HalfRing(float cx, float cy, float r0, float r1, Color c) {
+    Fill([&](float x, float y) {
+      float d = std::hypot(x - cx, y - cy);
+      return x >= cx && d >= r0 && d <= r1;
+    }, c);
+  }
+  void RoundedSquare(float margin, float radius, Color c) {
+    float lo = margin, hi = static_cast<float>(size_) - margin;
+    Fill([&](float x, float y) {
+      float dx = std::max({lo + radius - x, 0.0f, x - (hi - radius)});
+      float dy = std::max({lo + radius - y, 0.0f, y - (hi - radius)});
+      return x >= lo && x < hi && y >= lo && y < hi && dx * dx + dy * dy <= radius * radius;
+    }, c);
+  }
+  std::shared_ptr<engine::Texture> Take(std::string name) {
+    return engine::Texture::FromPixels(size_, size_, std::move(pixels_), std::move(name));
+  }
+
+ private:
+  int size_;
+  std::vector<Rgba8> pixels_;
+};
+
+Color CategoryColor(game::WeaponCategory c) {
+  switch (c) {
+    case game::WeaponCategory::Weapon: return {0.98f, 0.66f, 0.25f, 1};
+    case game::WeaponCategory::Gun: return {0.35f, 0.55f, 0.85f, 1};
+    case game::WeaponCategory::Item: return {0.4f, 0.8f, 0.45f, 1};
+    case game::WeaponCategory::Special: return {0.7f, 0.45f, 0.9f, 1};
+  }
+  return {0.6f, 0.6f, 0.6f, 1};
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, Color color) {
+  constexpr int kSize = 96;
+  Canvas c(kSize);
+  c.RoundedSquare(2, 16, Shade(CategoryColor(category), 0.75f));
+  c.RoundedSquare(6, 13, CategoryColor(category));
+  Color ink = Shade(color, 1.3f);
+  Color dark = Shade(color, 0.5f);
+  switch (kind) {
+    case 0:  // bow: an arc, its string and an arrow
+      c.HalfRing(30, 48, 26, 33, dark);
+      c.HalfRing(30, 48, 27, 31, ink);
+      c.Rect(29, 16, 32, 80, Color{0.95f, 0.95f, 0.9f, 1});
+      c.Rect(22, 46, 78, 50, Color{0.4f, 0.28f, 0.15f, 1});
+      c.Rect(74, 43, 82, 53, Color{0.8f, 0.8f, 0.85f, 1});
+      break;
+    case 1:  // gun: body, barrel, grip
+      c.Rect(18, 34, 62, 52, dark);
+      c.Rect(20, 36, 60, 50, ink);
+      c.Rect(60, 38, 84, 46, dark);
+      c.Rect(24, 50, 38, 74, dark);
+      c.Rect(26, 50, 36, 72, ink);
+      break;
+    default:  // prop launcher: a tube and its ball
+      c.Rect(16, 40, 60, 60, dark);
+      c.Rect(18, 42, 58, 58, ink);
+      c.Disc(72, 50, 13, dark);
+      c.Disc(72, 50, 11, Color{1, 0.35f, 0.3f, 1});
+      break;
+  }
+  return c.Take("weapon icon");
+}
+
+}  // namespace content::game_scene

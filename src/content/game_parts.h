@@ -1,0 +1,60 @@
+#pragma once
+// The pieces of the play scene "game", built as a scene editor would hold them. Each builder
+// adds its objects to the world and returns what the scene's manager is wired to.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "game/arena/WeaponCategory.h"
+
+namespace content::game_scene {
+
+// A mesh and a material made once per scene build and shared by every part that uses them.
+struct Look {
+  std::shared_ptr<engine::Mesh> mesh;
+  std::shared_ptr<engine::Material> material;
+};
+Look MakeLook(std::shared_ptr<engine::Mesh> mesh, engine::Color color, std::string_view shader = "Standard");
+
+// Adds a MeshFilter and MeshRenderer drawing `look` to `obj`.
+void Dress(engine::GameObject& obj, const Look& look);
+
+// A child object that only draws.
+engine::GameObject& AddVisual(engine::World& world, engine::Transform& parent, std::string name, const Look& look,
+                              engine::Vec3 localPosition, engine::Vec3 localEuler = {}, engine::Vec3 localScale = {1, 1, 1});
+
+// Colour `c` darkened (f < 1) or lightened (f > 1), alpha kept.
+engine::Color Shade(engine::Color c, float f);
+
+// The target characters (`charObj`) and the wearable item groups (`ShopItemsTypes`).
+struct TargetBuild {
+  std::vector<engine::GameObject*> characters;
+  std::vector<engine::Transform*> itemTypes;
+};
+TargetBuild BuildTargets(engine::World& world);
+
+// Floor, backdrop, light, camera, and the marker points; returns the auto-fire points.
+struct ArenaBuild {
+  std::vector<engine::Transform*> autoFirePoints;
+};
+ArenaBuild BuildArena(engine::World& world);
+
+// The attack objects (`atkObj`) with their prices and icons, and every projectile and effect
+// template they use.
+struct ArsenalBuild {
+  std::vector<engine::GameObject*> atkObj;
+  std::vector<int> prices;
+  std::vector<std::shared_ptr<engine::Texture>> icons;
+};
+ArsenalBuild BuildArsenal(engine::World& world);
+// The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".
+void RegisterCoinResource(engine::World& world);
+
+// An icon made by code for a launcher kind (0 bow, 1 gun, 2 prop) in its category's colours.
+std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, engine::Color color);
+
+}  // namespace content::game_scene
