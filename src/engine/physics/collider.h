@@ -16,7 +16,7 @@ struct ColliderSlot;
 }
 
 // World-space axis-aligned box.
-struct Bounds {
+struct ColliderBounds {
   Vec3 center;
   Vec3 extents;  // half the size
   Vec3 min() const { return center - extents; }
@@ -54,7 +54,7 @@ class Collider : public Component {
   // The body this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
   // World bounds of the shape as the physics world last placed it (empty when out of the world).
-  Bounds bounds() const;
+  ColliderBounds bounds() const;
 
   virtual ColliderGeometry geometry() const = 0;
 
