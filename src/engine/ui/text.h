@@ -1,0 +1,53 @@
+#pragma once
+// A text label: UTF-8 (English and Chinese alike), font size in canvas units, colour,
+// alignment inside its rectangle, line breaks at "\n" and, with wrapping on, at the rectangle's
+// width (at spaces, or between any two CJK characters).
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/render/text.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+// Text sizes without a font: a fixed, deterministic metric used for layout queries (preferred
+// sizes, line counts) in every run, so that tests and headless runs agree. Latin and other
+// narrow characters advance 0.5 em (space 0.25 em), East Asian wide characters 1 em; a line is
+// 1.2 em high times the line spacing. The drawn glyphs come from the real fonts through the
+// render system and may be a little narrower or wider.
+struct TextMetrics {
+  struct Result {
+    Vec2 size;      // pixels
+    int lines = 0;  // 0 for an empty text
+  };
+  // `wrapWidth` <= 0: no wrapping.
+  static Result Measure(std::string_view utf8, float pixelSize, float wrapWidth, float lineSpacing = 1.0f);
+  static float Advance(char32_t c, float pixelSize);
+  static bool IsWide(char32_t c);
+};
+
+class Text : public Behaviour<Text>, public Graphic {
+ public:
+  Text() { raycastTarget = true; }
+
+  std::string text;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;          // false: lines only break at "\n" and run over the rectangle
+  float lineSpacing = 1.0f;
+  bool bestFit = false;      // shrink the size (down to bestFitMin) until the text fits
+  int bestFitMin = 10;
+
+  // Size the text needs at fontSize, without wrapping (canvas units).
+  float preferredWidth() const;
+  // Height it needs when wrapped at the current rectangle width (canvas units).
+  float preferredHeight() const;
+  // Lines at the current rectangle width.
+  int lineCount() const;
+  // The size used for drawing (fontSize, or smaller with bestFit).
+  int FittedFontSize() const;
+
+  void Paint(UiPainter& painter, const UiPlacement& placement, const UiRect& clip) const override;
+};
+
+}  // namespace engine

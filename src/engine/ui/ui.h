@@ -1,0 +1,15 @@
+#pragma once
+// The whole user-interface toolkit.
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_painter.h"
