@@ -11,6 +11,11 @@
 #include "engine/render/texture.h"
 #include "game/arena/WeaponCategory.h"
 
+namespace engine {
+class CanvasScaler;
+class Text;
+}  // namespace engine
+
 namespace content::game_scene {
 
 // A mesh and a material made once per scene build and shared by every part that uses them.
@@ -56,5 +61,24 @@ void RegisterCoinResource(engine::World& world);
 
 // An icon made by code for a launcher kind (0 bow, 1 gun, 2 prop) in its category's colours.
 std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, engine::Color color);
+
+// The interface: two canvases (the HUD and the weapon bar), coin counter, selector, panels and
+// the weapon-button template.
+struct HudBuild {
+  engine::CanvasScaler* cs1 = nullptr;
+  engine::CanvasScaler* cs2 = nullptr;
+  engine::Text* coinText = nullptr;
+  engine::GameObject* showWeapons = nullptr;
+  engine::GameObject* menu = nullptr;
+  engine::GameObject* selector = nullptr;
+  std::vector<engine::GameObject*> tabs;   // tabWeapon, tabGun, tabItem, tabSpecial
+  std::vector<engine::GameObject*> lists;  // the category lists, same order
+  engine::GameObject* prev = nullptr;
+  engine::GameObject* next = nullptr;
+  engine::GameObject* noMoney = nullptr;
+  engine::GameObject* getAtkObj = nullptr;
+  engine::GameObject* buttonTemplate = nullptr;
+};
+HudBuild BuildHud(engine::World& world);
 
 }  // namespace content::game_scene

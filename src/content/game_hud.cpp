@@ -1,0 +1,219 @@
+// The play scene's interface: coin counter, weapon selector with its category lists and pages,
+// the weapon-button template, the menu button and the two panels.
+#include "content/game_parts.h"
+#include "engine/anim/animator.h"
+#include "engine/render/texture.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/ui.h"
+#include "game/arena/ShopList.h"
+#include "game/controls/WeaponButton.h"
+#include "game/controls/btncontrol.h"
+
+namespace content::game_scene {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vec2;
+using engine::World;
+
+constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.86f};
+constexpr Color kButton{0.98f, 0.78f, 0.22f, 1};
+constexpr Color kTab{0.3f, 0.5f, 0.85f, 1};
+constexpr Color kInk{0.1f, 0.08f, 0.05f, 1};
+
+// A rectangle at `pos` from its anchor point, of `size`, pivot on the anchor.
+GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  auto& obj = world.CreateObject(std::move(name), &parent);
+  auto& rect = obj.AddComponent<RectTransform>();
+  rect.SetAnchors(anchor, anchor);
+  rect.SetPivot(anchor);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(pos);
+  return obj;
+}
+
+// A rectangle that fills its parent, inset by `inset` on every side.
+GameObject& Fill(World& world, Transform& parent, std::string name, float inset = 0) {
+  auto& obj = world.CreateObject(std::move(name), &parent);
+  auto& rect = obj.AddComponent<RectTransform>();
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetOffsets({inset, inset}, {-inset, -inset});
+  return obj;
+}
+
+engine::Image& Paint(GameObject& obj, Color color, std::shared_ptr<engine::Texture> texture = nullptr) {
+  auto& image = obj.AddComponent<engine::Image>();
+  image.color = color;
+  image.sprite.texture = std::move(texture);
+  return image;
+}
+
+engine::Text& Label(GameObject& obj, std::string text, int size, Color color,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+  auto& label = obj.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = size;
+  label.color = color;
+  label.alignment = align;
+  label.raycastTarget = false;  // the hit goes to the control under it
+  return label;
+}
+
+// A button with a caption; returns its object.
+GameObject& CaptionButton(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+                          std::string caption, Color color, int fontSize = 40) {
+  auto& obj = Box(world, parent, std::move(name), anchor, pos, size);
+  Paint(obj, color);
+  obj.AddComponent<engine::Button>();
+  auto& text = Fill(world, obj.transform(), "Text");
+  Label(text, std::move(caption), fontSize, kInk);
+  return obj;
+}
+
+GameObject& CanvasRoot(World& world, std::string name, int order, engine::CanvasScaler*& scaler) {
+  auto& root = world.CreateObject(std::move(name));
+  root.AddComponent<RectTransform>();
+  root.AddComponent<engine::Canvas>().sortingOrder = order;
+  scaler = &root.AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {1920, 1080};
+  scaler->matchWidthOrHeight = 0.5f;
+  return root;
+}
+
+// ----- coin counter, top left -----
+
+void CoinCounter(World& world, Transform& canvas, HudBuild& out) {
+  auto& box = Box(world, canvas, "coinBox", {0, 1}, {40, -40}, {380, 110});
+  Paint(box, Color{0, 0, 0, 0.35f});
+  engine::AnimationClip pop("play");
+  pop.KeyScale(0, {1, 1, 1}).KeyScale(0.08f, {1.18f, 1.18f, 1}).KeyScale(0.22f, {1, 1, 1});
+  box.AddComponent<engine::Animator>().SetClip("play", std::move(pop));
+  auto& icon = Box(world, box.transform(), "coinIcon", {0, 0.5f}, {12, 0}, {86, 86});
+  icon.GetComponent<RectTransform>()->SetPivot({0, 0.5f});
+  Paint(icon, Color::White(), engine::Texture::Coin(64)).raycastTarget = false;
+  auto& count = Box(world, box.transform(), "coinText", {0, 0.5f}, {112, 0}, {260, 96});
+  count.GetComponent<RectTransform>()->SetPivot({0, 0.5f});
+  out.coinText = &Label(count, "0", 64, Color{1, 0.95f, 0.6f, 1}, engine::TextAnchor::MiddleLeft);
+}
+
+// ----- weapon-button template -----
+
+GameObject& WeaponButtonTemplate(World& world) {
+  auto& root = world.CreateTemplate("weapon");
+  root.AddComponent<RectTransform>().SetSizeDelta({150, 170});
+
+  auto& attack = world.CreateObject("btnAtkObj", &root.transform());
+  attack.SetTag("btnAtkObj");
+  auto& attackRect = attack.AddComponent<RectTransform>();
+  attackRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+  attackRect.SetPivot({0.5f, 0});
+  attackRect.SetSizeDelta({140, 140});
+  Paint(attack, Color::White(), engine::Texture::Circle(64, Color{0.92f, 0.92f, 0.96f, 1}, 0.02f));
+  auto& icon = Fill(world, attack.transform(), "icon", 14);
+  Paint(icon, Color::White()).raycastTarget = false;
+  attack.AddComponent<game::btncontrol>();
+
+  auto& unlock = world.CreateObject("btnUnlock", &root.transform());
+  auto& unlockRect = unlock.AddComponent<RectTransform>();
+  unlockRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+  unlockRect.SetPivot({0.5f, 0});
+  unlockRect.SetSizeDelta({140, 140});
+  Paint(unlock, Color{0.05f, 0.05f, 0.08f, 0.72f});
+  auto& lock = Box(world, unlock.transform(), "lock", {0.5f, 1}, {0, -16}, {44, 44});
+  Paint(lock, Color{0.85f, 0.85f, 0.9f, 1}).raycastTarget = false;
+  auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 12}, {136, 54});
+  Label(piece, "0", 38, Color{1, 0.85f, 0.25f, 1});
+  unlock.AddComponent<game::btncontrol>();
+
+  auto& autoFire = Box(world, root.transform(), "btnAutoFire", {1, 1}, {6, 6}, {70, 44});
+  autoFire.SetTag("btnAutoFire");
+  Paint(autoFire, Color{1, 0.35f, 0.3f, 1});
+  auto& autoText = Fill(world, autoFire.transform(), "Text");
+  Label(autoText, "AUTO", 22, Color::White());
+  autoFire.AddComponent<game::btncontrol>();
+
+  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 8}, {150, 36});
+  Label(timer, "", 30, Color{1, 1, 1, 1});
+
+  auto& group = root.AddComponent<game::WeaponButton>();
+  group.ButtonAttack = engine::Ref<GameObject>(attack);
+  group.ButtonUnlock = engine::Ref<GameObject>(unlock);
+  group.ButtonAutoFire = engine::Ref<GameObject>(autoFire);
+  return root;
+}
+
+// ----- selector: tabs, four category lists, page buttons -----
+
+void Selector(World& world, Transform& canvas, HudBuild& out) {
+  auto& panel = Box(world, canvas, "WeaponsSelector", {0, 0.5f}, {24, 10}, {740, 860});
+  Paint(panel, kPanel);
+  out.selector = &panel;
+
+  const char* tabNames[] = {"tabWeapon", "tabGun", "tabItem", "tabSpecial"};
+  const char* captions[] = {"Weapon", "Gun", "Item", "Special"};
+  const char* listNames[] = {"listWeapon", "listGun", "listItem", "listSpecial"};
+  for (int i = 0; i < 4; ++i) {
+    auto& tab = CaptionButton(world, panel.transform(), tabNames[i], {0, 1}, {20.0f + i * 178.0f, -18}, {168, 78},
+                              captions[i], kTab, 34);
+    tab.GetComponent<RectTransform>()->SetPivot({0, 1});
+    out.tabs.push_back(&tab);
+
+    auto& list = Box(world, panel.transform(), listNames[i], {0.5f, 1}, {0, -116}, {700, 600});
+    auto& grid = list.AddComponent<engine::GridLayout>();
+    grid.cellSize = {160, 190};
+    grid.spacing = {16, 14};
+    grid.columns = 4;
+    list.AddComponent<game::ShopList>().ItemsCategory = static_cast<game::WeaponCategory>(i);
+    list.GetComponent<game::ShopList>()->PageIndex = 0;
+    if (i != 0) list.SetActive(false);  // the first list is the one shown at start
+    out.lists.push_back(&list);
+  }
+
+  out.prev = &CaptionButton(world, panel.transform(), "PrevButton", {0, 0}, {20, 20}, {200, 90}, "<", kButton, 56);
+  out.prev->GetComponent<RectTransform>()->SetPivot({0, 0});
+  out.next = &CaptionButton(world, panel.transform(), "NextButton", {1, 0}, {-20, 20}, {200, 90}, ">", kButton, 56);
+  out.next->GetComponent<RectTransform>()->SetPivot({1, 0});
+  panel.SetActive(false);
+}
+
+// A centred panel with a title, a close button and room for content; starts hidden.
+GameObject& Panel(World& world, Transform& canvas, std::string name, std::string title, Vec2 size) {
+  auto& panel = Box(world, canvas, std::move(name), {0.5f, 0.5f}, {0, 0}, size);
+  Paint(panel, Color{0.12f, 0.14f, 0.22f, 0.95f});
+  auto& caption = Box(world, panel.transform(), "title", {0.5f, 1}, {0, -30}, {size.x - 60, 90});
+  Label(caption, std::move(title), 52, Color::White());
+  auto& close = CaptionButton(world, panel.transform(), "btnClose", {0.5f, 0}, {0, 30}, {240, 90}, "OK", kButton, 44);
+  auto* closeButton = close.GetComponent<engine::Button>();
+  engine::Ref<GameObject> self(panel);
+  closeButton->onClick.AddListener([self] {
+    if (auto* p = self.get()) p->SetActive(false);
+  });
+  panel.SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+HudBuild BuildHud(World& world) {
+  HudBuild out;
+  auto& hud = CanvasRoot(world, "HUD", 0, out.cs1);
+  CoinCounter(world, hud.transform(), out);
+  out.showWeapons = &CaptionButton(world, hud.transform(), "btnShowWeapons", {0, 0}, {36, 36}, {300, 130}, "Weapons", kButton, 48);
+  out.menu = &CaptionButton(world, hud.transform(), "btnMenu", {1, 1}, {-36, -36}, {200, 96}, "Menu", Color{0.9f, 0.9f, 0.95f, 1}, 40);
+
+  auto& bar = CanvasRoot(world, "WeaponBar", 1, out.cs2);
+  Selector(world, bar.transform(), out);
+  out.noMoney = &Panel(world, bar.transform(), "noMoneyUI", "Not enough coins!", {760, 420});
+  auto& hint = Box(world, out.noMoney->transform(), "hint", {0.5f, 0.5f}, {0, 10}, {680, 90});
+  Label(hint, "金币不足 - hit the target to earn more", 34, Color{1, 0.85f, 0.3f, 1});
+  out.getAtkObj = &Panel(world, bar.transform(), "getAtkObjUI", "New weapon!", {640, 560});
+  auto& picture = Box(world, out.getAtkObj->transform(), "Image", {0.5f, 0.5f}, {0, 20}, {220, 220});
+  Paint(picture, Color::White()).raycastTarget = false;
+  out.buttonTemplate = &WeaponButtonTemplate(world);
+  return out;
+}
+
+}  // namespace content::game_scene
