@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
+#include "engine/render/text.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -16,6 +17,11 @@ namespace engine {
 class World;
 class Camera;
 class Material;
+class MeshRenderer;
+class ParticleSystem;
+class LineRenderer;
+class TextMesh;
+class Projector;
 
 struct CameraView {
   Mat4 view, projection, viewProjection;
@@ -81,20 +87,43 @@ class DrawListBuilder {
 
  private:
   struct Item {
-    uint64_t key;
-    float depth;
-    int order;
-    uint32_t instance;
+    uint64_t key = 0;  // groups equal look, texture and mesh next to each other
+    float depth = 0;
+    int order = 0;
+    DrawKind kind = DrawKind::Mesh;
+    ShaderLook look;
+    bool distort = false;
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<Texture> texture;
+    MeshInstance instance;                 // Mesh
+    uint32_t firstIndex = 0, indexCount = 0;  // Dynamic: range of scratchIndices_
+  };
+  void Collect(World& world);
+  void GatherMeshes(const CameraView& view);
+  void GatherDynamic(World& world, const CameraView& view, DrawList& out);
+  void GatherDecals(DrawList& out);
+  void EmitBatches(std::vector<Item>& items, DrawList& out);
+  void AddParticles(const ParticleSystem& ps, const CameraView& view, DrawList& out);
+  void AddLine(const LineRenderer& line, const CameraView& view, DrawList& out);
+  void AddText(const TextMesh& text, const CameraView& view, DrawList& out);
+  Item& NewDynamicItem(const Material& material, const std::shared_ptr<Texture>& texture, uint32_t firstIndex,
+                       int order, float depth);
+
+  std::vector<Item> opaque_, transparent_;
+  std::vector<uint32_t> scratchIndices_;
+  // What this frame's world holds, gathered once per build.
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<ParticleSystem*> particleSystems_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<TextMesh*> texts_;
+  std::vector<Projector*> projectors_;
+  struct DecalReceiver {
     const Mesh* mesh;
     std::shared_ptr<const Mesh> meshRef;
-    const Material* material;
+    Mat4 model;
   };
-  void GatherMeshes(World& world, const CameraView& view, DrawList& out);
-  void GatherDynamic(World& world, const CameraView& view, DrawList& out);
-  void GatherDecals(World& world, DrawList& out);
-  void EmitBatches(std::vector<Item>& items, bool transparent, DrawList& out);
-  std::vector<Item> opaque_, transparent_;
-  std::vector<MeshInstance> scratchInstances_;
+  std::vector<DecalReceiver> receivers_;
+  TextLayout textLayout_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+// Texture coordinates run down the picture: v = 0 is a texture's top pixel row.
 struct Vertex {
   Vec3 position;
   Vec3 normal;

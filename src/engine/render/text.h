@@ -62,6 +62,10 @@ class FontAtlas {
 
   // Alpha in the alpha channel, white colour; grows its version as glyphs are added.
   const std::shared_ptr<Texture>& texture();
+  // A uv inside the atlas's opaque white block, so plain colour quads batch with text.
+  Vec2 whiteUv();
+  // Height of one line at this size in pixels (the spacing of wrapped lines).
+  float LineHeight(int pixelSize);
   // Paths of the faces in use (primary first), for logs and tests.
   std::vector<std::string> facePaths();
 

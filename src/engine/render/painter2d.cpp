@@ -1,0 +1,66 @@
+#include "engine/render/painter2d.h"
+
+namespace engine {
+
+Painter2D::Batch& Painter2D::BatchFor(const std::shared_ptr<Texture>& texture) {
+  if (batches_.empty() || batches_.back().texture != texture)
+    batches_.push_back({texture, static_cast<uint32_t>(indices_.size()), 0});
+  return batches_.back();
+}
+
+void Painter2D::Rect(Vec2 min, Vec2 max, Color color, const std::shared_ptr<Texture>& texture, Vec2 uvMin, Vec2 uvMax) {
+  if (max.x <= min.x || max.y <= min.y || color.a <= 0) return;
+  FontAtlas& atlas = FontAtlas::Get();
+  const std::shared_ptr<Texture>& tex = texture ? texture : atlas.texture();
+  if (!texture) uvMin = uvMax = atlas.whiteUv();
+  Batch& batch = BatchFor(tex);
+  auto base = static_cast<uint32_t>(vertices_.size());
+  vertices_.push_back({min, uvMin, color});
+  vertices_.push_back({{max.x, min.y}, {uvMax.x, uvMin.y}, color});
+  vertices_.push_back({max, uvMax, color});
+  vertices_.push_back({{min.x, max.y}, {uvMin.x, uvMax.y}, color});
+  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  batch.indexCount += 6;
+}
+
+void Painter2D::Polygon(std::span<const Vec2> points, std::span<const Vec2> uvs, Color color,
+                        const std::shared_ptr<Texture>& texture) {
+  if (points.size() < 3 || color.a <= 0) return;
+  FontAtlas& atlas = FontAtlas::Get();
+  const std::shared_ptr<Texture>& tex = texture ? texture : atlas.texture();
+  Vec2 white = atlas.whiteUv();
+  Batch& batch = BatchFor(tex);
+  auto base = static_cast<uint32_t>(vertices_.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vec2 uv = !texture ? white : i < uvs.size() ? uvs[i] : Vec2{0, 0};
+    vertices_.push_back({points[i], uv, color});
+  }
+  for (uint32_t i = 1; i + 1 < points.size(); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  batch.indexCount += static_cast<uint32_t>((points.size() - 2) * 3);
+}
+
+void Painter2D::Text(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color) {
+  if (utf8.empty() || color.a <= 0) return;
+  FontAtlas& atlas = FontAtlas::Get();
+  atlas.Layout(utf8, style, max - min, layout_);
+  if (layout_.glyphs.empty()) return;
+  Batch& batch = BatchFor(atlas.texture());
+  for (const GlyphQuad& g : layout_.glyphs) {
+    auto base = static_cast<uint32_t>(vertices_.size());
+    Vec2 a = min + g.min, b = min + g.max;
+    vertices_.push_back({a, g.uvMin, color});
+    vertices_.push_back({{b.x, a.y}, {g.uvMax.x, g.uvMin.y}, color});
+    vertices_.push_back({b, g.uvMax, color});
+    vertices_.push_back({{a.x, b.y}, {g.uvMin.x, g.uvMax.y}, color});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    batch.indexCount += 6;
+  }
+}
+
+void Painter2D::Clear() {
+  vertices_.clear();
+  indices_.clear();
+  batches_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Render(World& world) {
+  stats_ = {};
+  cameras_.clear();
+  world.ForEachObject([&](GameObject& obj) {
+    if (!obj.activeInHierarchy()) return;
+    for (const auto& c : obj.components())
+      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras_.push_back(cam);
+  });
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+
+  bool draw = backend_ != nullptr;
+  if (draw) backend_->BeginFrame(world.screen());
+  for (Camera* cam : cameras_) DrawCamera(world, *cam, draw);
+
+  if (draw || buildHeadless_) {
+    painter_.Clear();
+    for (Painter& p : painters_) p.fn(world, painter_);
+    stats_.drawCalls2D = static_cast<int>(painter_.batches().size());
+    if (draw) backend_->Draw2D(world.screen(), painter_);
+  }
+  stats_.drawCalls = stats_.drawCalls3D + stats_.drawCalls2D;
+  if (draw) backend_->EndFrame();
+}
+
+void RenderSystem::DrawCamera(World& world, Camera& camera, bool draw) {
+  // A hook may deactivate the camera's object; a camera gone that way is skipped, not drawn.
+  Ref<Camera> alive(camera);
+  camera.CallPreRenderHooks();
+  if (!alive || !camera.isActiveAndEnabled()) return;
+  ++stats_.cameras;
+  if (draw || buildHeadless_) {
+    builder_.Build(world, camera, list_);
+    stats_.drawCalls3D += static_cast<int>(list_.batches.size());
+    stats_.instances += list_.instanceCount;
+    stats_.triangles += list_.triangleCount;
+    if (draw) backend_->DrawScene(builder_.MakeView(world, camera), list_);
+  }
+  if (alive) camera.CallPostRenderHooks();
+}
+
+int RenderSystem::AddPainter(PaintFn fn, int order) {
+  int id = nextPainter_++;
+  auto at = std::upper_bound(painters_.begin(), painters_.end(), order, [](int o, const Painter& p) { return o < p.order; });
+  painters_.insert(at, {id, order, std::move(fn)});
+  return id;
+}
+
+void RenderSystem::RemovePainter(int id) {
+  std::erase_if(painters_, [id](const Painter& p) { return p.id == id; });
+}
+
+}  // namespace engine

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/projector.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+struct Scene {
+  World world;
+  RenderSystem* render = nullptr;
+  Camera* camera = nullptr;
+  Scene() {
+    render = &world.AddSystem<RenderSystem>();
+    render->SetBuildListsHeadless(true);
+    GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    camera = &cam.AddComponent<Camera>();
+    cam.transform().SetPosition({0, 12, -25});
+    cam.transform().LookAt({0, 0, 0});
+  }
+  void Frame() { world.Step(1.0f / 60.0f); }
+};
+
+// A busy arena: many copies of a few primitives, each with its own colour.
+TEST(Batching, TwoHundredObjectsOfThreeMeshesTakeThreeDrawCalls) {
+  Scene s;
+  const PrimitiveType kinds[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule};
+  for (int i = 0; i < 200; ++i) {
+    GameObject& obj = CreatePrimitive(s.world, kinds[i % 3], "thing", Color{i / 200.0f, 0.5f, 0.2f, 1});
+    obj.transform().SetPosition({static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) - 5});
+  }
+  s.Frame();
+  const RenderStats& st = s.render->stats();
+  EXPECT_EQ(st.drawCalls3D, 3);
+  EXPECT_EQ(st.instances, 200);
+  EXPECT_EQ(st.cameras, 1);
+  // Colours travel per instance, so they do not split batches.
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.instances.size(), 200u);
+  int total = 0;
+  for (const DrawBatch& b : list.batches) total += static_cast<int>(b.count);
+  EXPECT_EQ(total, 200);
+}
+
+TEST(Batching, DifferentTexturesOrShadersSplitBatches) {
+  Scene s;
+  auto checker = Texture::Checker(8, 2, Color::White(), Color::Black());
+  for (int i = 0; i < 12; ++i) {
+    GameObject& obj = CreatePrimitive(s.world, PrimitiveType::Box, "box");
+    obj.transform().SetPosition({static_cast<float>(i) - 6, 0, 0});
+    auto* r = obj.GetComponent<MeshRenderer>();
+    if (i % 3 == 1) r->material()->SetMainTexture(checker);
+    if (i % 3 == 2) r->material()->SetShader("Unlit/Color");
+  }
+  s.Frame();
+  EXPECT_EQ(s.render->stats().drawCalls3D, 3);
+}
+
+TEST(Batching, HiddenThingsAreNotDrawn) {
+  Scene s;
+  GameObject& off = CreatePrimitive(s.world, PrimitiveType::Box, "off");
+  off.GetComponent<MeshRenderer>()->SetEnabled(false);
+  GameObject& inactive = CreatePrimitive(s.world, PrimitiveType::Box, "inactive");
+  inactive.SetActive(false);
+  GameObject& behind = CreatePrimitive(s.world, PrimitiveType::Box, "behind");
+  behind.transform().SetPosition({0, 30, -80});
+  GameObject& shown = CreatePrimitive(s.world, PrimitiveType::Sphere, "shown");
+  (void)shown;
+  s.Frame();
+  EXPECT_EQ(s.render->stats().instances, 1);
+  ASSERT_EQ(s.render->lastDrawList().batches.size(), 1u);
+  EXPECT_EQ(s.render->lastDrawList().batches[0].mesh, Mesh::Shared(PrimitiveType::Sphere));
+}
+
+TEST(Batching, InstanceCarriesColourAndTextureOffset) {
+  Scene s;
+  GameObject& obj = CreatePrimitive(s.world, PrimitiveType::Box, "box", {0.2f, 0.4f, 0.6f, 1});
+  auto* r = obj.GetComponent<MeshRenderer>();
+  r->material()->SetMainTextureOffset({0.25f, 0.5f});
+  r->material()->SetMainTextureScale({2, 3});
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.instances.size(), 1u);
+  EXPECT_EQ(list.instances[0].color, (Color{0.2f, 0.4f, 0.6f, 1}));
+  EXPECT_EQ(list.instances[0].uvScaleOffset, (Vec4{2, 3, 0.25f, 0.5f}));
+}
+
+TEST(Batching, TransparentThingsDrawAfterOpaqueFarthestFirst) {
+  Scene s;
+  auto glass = Material::Create("Unlit/Transparent", {1, 1, 1, 0.5f});
+  GameObject& nearObj = CreatePrimitive(s.world, PrimitiveType::Sphere, "near");
+  nearObj.GetComponent<MeshRenderer>()->SetSharedMaterial(glass);
+  nearObj.transform().SetPosition({0, 0, -10});
+  GameObject& farObj = CreatePrimitive(s.world, PrimitiveType::Box, "far");
+  farObj.GetComponent<MeshRenderer>()->SetSharedMaterial(glass);
+  farObj.transform().SetPosition({0, 0, 10});
+  CreatePrimitive(s.world, PrimitiveType::Cylinder, "solid");
+  s.Frame();
+  const auto& b = s.render->lastDrawList().batches;
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0].look.blend, BlendMode::Opaque);
+  EXPECT_EQ(b[1].mesh, Mesh::Shared(PrimitiveType::Box));
+  EXPECT_EQ(b[2].mesh, Mesh::Shared(PrimitiveType::Sphere));
+}
+
+TEST(Batching, LinesOfOneLookShareADrawCall) {
+  Scene s;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& lineObj = s.world.CreateObject("line");
+    auto& line = lineObj.AddComponent<LineRenderer>();
+    line.SetPositions(std::vector<Vec3>{{0, 0, static_cast<float>(i)}, {1, 1, 0}, {2, 0, 0}});
+  }
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].kind, DrawKind::Dynamic);
+  EXPECT_EQ(list.batches[0].count, 5u * 2u * 6u);  // two segments of two triangles each
+}
+
+TEST(Batching, ProjectorCastsOnTheRenderersInItsVolumeOnly) {
+  Scene s;
+  GameObject& floor = CreatePrimitive(s.world, PrimitiveType::Plane, "floor");
+  (void)floor;
+  GameObject& farBox = CreatePrimitive(s.world, PrimitiveType::Box, "far box");
+  farBox.transform().SetPosition({8, 0, 0});
+  GameObject& decalObj = s.world.CreateObject("decal");
+  decalObj.transform().SetPosition({0, 2, 0});
+  decalObj.transform().SetEulerAngles({90, 0, 0});  // looking down
+  auto& proj = decalObj.AddComponent<Projector>();
+  proj.SetOrthographicSize(1);
+  proj.SetFarClipPlane(4);
+  auto mat = Material::Create("Projector/Decal", {1, 0, 0, 1});
+  mat->SetMainTextureOffset({0.5f, 0});
+  proj.SetMaterial(mat);
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.decals.size(), 1u);
+  EXPECT_EQ(list.decals[0].uvScaleOffset, (Vec4{1, 1, 0.5f, 0}));
+  EXPECT_NEAR(list.decals[0].direction.y, -1.0f, 1e-4f);
+  int decalBatches = 0;
+  for (const DrawBatch& b : list.batches)
+    if (b.kind == DrawKind::Decal) {
+      ++decalBatches;
+      EXPECT_EQ(b.mesh, Mesh::Shared(PrimitiveType::Plane));
+    }
+  EXPECT_EQ(decalBatches, 1);
+}
+
+TEST(Batching, TextMeshBuildsOneQuadPerInkedGlyph) {
+  if (!FontAtlas::Get().available()) GTEST_SKIP() << "no fonts installed";
+  Scene s;
+  GameObject& label = s.world.CreateObject("label");
+  auto& text = label.AddComponent<TextMesh>();
+  text.SetText("Hi 支付");
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].count, 4u * 6u);
+  EXPECT_EQ(list.batches[0].texture, FontAtlas::Get().texture());
+}
+
+struct Counter : Behaviour<Counter>, ICameraHooks {
+  int* pre = nullptr;
+  int* post = nullptr;
+  void OnPreRender() override { ++*pre; }
+  void OnPostRender() override { ++*post; }
+};
+
+TEST(RenderSystem, HeadlessRunsCameraHooksInDepthOrderWithoutBuildingLists) {
+  World world;
+  auto& render = world.AddSystem<RenderSystem>();
+  int pre = 0, post = 0;
+  GameObject& cam = world.CreateObject("cam");
+  cam.AddComponent<Camera>();
+  auto& hooks = cam.AddComponent<Counter>();
+  hooks.pre = &pre;
+  hooks.post = &post;
+  CreatePrimitive(world, PrimitiveType::Box, "box");
+  world.RunFrames(3);
+  EXPECT_EQ(pre, 3);
+  EXPECT_EQ(post, 3);
+  EXPECT_EQ(render.stats().cameras, 1);
+  EXPECT_EQ(render.stats().drawCalls, 0);
+}
+
+TEST(RenderSystem, PaintersRunInOrderAndCountTheirBatches) {
+  Scene s;
+  std::vector<int> order;
+  s.render->AddPainter([&](World&, Painter2D& p) {
+    order.push_back(2);
+    p.Rect({0, 0}, {10, 10}, Color::White());
+  }, 10);
+  int id = s.render->AddPainter([&](World&, Painter2D& p) {
+    order.push_back(1);
+    p.Rect({0, 0}, {10, 10}, Color::White(), Texture::Checker(4, 2, Color::White(), Color::Black()));
+  }, 0);
+  s.Frame();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.render->stats().drawCalls2D, 2);
+  s.render->RemovePainter(id);
+  order.clear();
+  s.Frame();
+  EXPECT_EQ(order, (std::vector<int>{2}));
+}
+
+TEST(Renderer, OwnMaterialIsCopiedOnceAndCopiesShareUntilAsked) {
+  World world;
+  auto shared = Material::Create("Standard", {1, 0, 0, 1});
+  GameObject& a = world.CreateObject("a");
+  auto& ra = a.AddComponent<MeshRenderer>(shared);
+  EXPECT_FALSE(ra.hasOwnMaterial());
+  auto own = ra.material();
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(ra.material(), own);
+  own->SetColor({0, 1, 0, 1});
+  EXPECT_EQ(shared->color(), (Color{1, 0, 0, 1}));
+
+  GameObject& copy = world.Instantiate(a);
+  auto* rc = copy.GetComponent<MeshRenderer>();
+  EXPECT_EQ(rc->sharedMaterial(), own);
+  EXPECT_NE(rc->material(), own);
+  EXPECT_EQ(rc->material()->color(), (Color{0, 1, 0, 1}));
+}
+
+TEST(Light, MainIsTheFirstActiveEnabledLight) {
+  World world;
+  EXPECT_EQ(Light::main(world), nullptr);
+  GameObject& a = world.CreateObject("a");
+  auto& la = a.AddComponent<Light>();
+  GameObject& b = world.CreateObject("b");
+  auto& lb = b.AddComponent<Light>();
+  EXPECT_EQ(Light::main(world), &la);
+  la.SetEnabled(false);
+  EXPECT_EQ(Light::main(world), &lb);
+}
+
+TEST(LineRenderer, PointsGrowKeepAndIgnoreBadIndices) {
+  World world;
+  auto& line = world.CreateObject("l").AddComponent<LineRenderer>();
+  line.SetPositionCount(3);
+  line.SetPosition(1, {1, 2, 3});
+  line.SetPosition(5, {9, 9, 9});
+  line.SetPositionCount(4);
+  EXPECT_EQ(line.GetPosition(1), (Vec3{1, 2, 3}));
+  EXPECT_EQ(line.GetPosition(3), (Vec3{}));
+  line.SetUseWorldSpace(false);
+  line.transform().SetPosition({10, 0, 0});
+  EXPECT_EQ(line.WorldPosition(1), (Vec3{11, 2, 3}));
+}
+
+}  // namespace
