@@ -63,7 +63,7 @@ class AnimationClip {
   static Vec3 Sample(std::span<const Vec3Key> keys, float time, Vec3 fallback);
 
  private:
-  static void Insert(std::vector<Vec3Key>& track, float time, Vec3 value, const char* what);
+  void Insert(std::vector<Vec3Key>& track, float time, Vec3 value, const char* what);
   std::string name_;
   std::vector<Vec3Key> position_;
   std::vector<Vec3Key> rotation_;

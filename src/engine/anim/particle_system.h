@@ -3,9 +3,18 @@
 // life, gravity, an emission shape, world or local simulation space. The renderer draws
 // particles() as camera-facing quads; this component only simulates.
 //
-// Storage for maxParticles particles is reserved once when the system plays, so steady-state
-// frames allocate nothing. Random draws come from the world's generator, per new particle in
-// this order: lifetime, speed, size, rotation, colour, then the shape's position and direction.
+// Storage is reserved when the system first plays, for as many particles as its rate, bursts and
+// lifetimes can keep alive at once (never more than maxParticles); it only grows, so steady-state
+// frames allocate nothing.
+//
+// Random draws come from the system's own seeded generator, never from the world's: an effect
+// must not shift the game's random sequence. The seed is randomSeed(), or, when that is 0, one
+// made from the object's creation serial, so every copy of an effect differs and a run is the
+// same each time. Per new particle, in this order: lifetime, speed, size, rotation, colour, then
+// the shape (cone: radius fraction, angle; sphere: height, angle, radius fraction).
+//
+// Disabling the system or its object stops it and clears its particles (a pooled projectile's
+// effect starts afresh when it comes back); playOnAwake plays it each time it is enabled.
 //
 // The simulation runs in LateUpdate, after game code has moved the emitter this frame, with the
 // frame time. isPlaying() is true from Play until emission has ended (Stop, or the end of a
@@ -15,6 +24,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 
 namespace engine {
 
@@ -98,6 +108,9 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   int maxParticles() const { return maxParticles_; }
   // Clamped to 0..100000; lowering it drops the oldest particles beyond the new limit.
   void SetMaxParticles(int n);
+  // 0: a seed made from the object's creation serial. Setting it restarts the sequence.
+  uint32_t randomSeed() const { return randomSeed_; }
+  void SetRandomSeed(uint32_t seed);
 
   // --- emission ---
   float rateOverTime() const { return rateOverTime_; }
@@ -139,7 +152,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   int particleCount() const { return static_cast<int>(particles_.size()); }
   // The live particles; positions are in world space. Valid until the next simulation step.
   std::span<const Particle> particles() const { return particles_; }
-  // Particles storage reserved (maxParticles once played).
+  // Particle storage reserved so far.
   size_t capacity() const { return particles_.capacity(); }
 
   // Advances the simulation by `dt` seconds (LateUpdate calls it with the frame time).
@@ -147,15 +160,27 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
 
   // --- lifecycle ---
   void OnEnable();
+  void OnDisable();
   void LateUpdate();
 
  private:
-  void Reserve();
-  void EmitOne();
-  void EmitBursts(float from, float to);
-  void Age(float dt);
-  void RefreshWorldPositions();
-  Vec3 SimGravity() const;
+  // The emitter's pose for one step.
+  struct Frame {
+    Mat4 localToWorld;
+    Mat4 worldToLocal;
+    Quat rotation;
+  };
+  Frame EmitterFrame() const;
+  void Reserve(size_t wanted);
+  size_t SteadyStateCount() const;
+  void SeedIfNeeded();
+  void EmitOne(const Frame& f);
+  void EmitMany(int count, const Frame& f);
+  void EmitBursts(float from, float to, const Frame& f);
+  void Age(float dt, Vec3 gravity);
+  void RefreshFrom(size_t first, const Frame& f);
+  Vec3 SimGravity(const Frame& f) const;
+  float Draw(FloatRange r);
   template <class F>
   void ForSelfAndChildren(bool withChildren, F&& f);
 
@@ -184,6 +209,9 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   bool emitting_ = false;
   float time_ = 0;
   float emitDebt_ = 0;  // fractional particles owed by the rate
+  uint32_t randomSeed_ = 0;
+  bool seeded_ = false;
+  Random rng_;
 };
 
 }  // namespace engine

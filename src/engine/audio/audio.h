@@ -46,7 +46,8 @@ class Audio : public System {
   // Clips converted for the device so far (0 headless).
   int deviceClipCount() const;
 
-  // Sources that are enabled and active.
+  // Sources that are enabled and active (sources made before this system are found at the
+  // first Render).
   int sourceCount() const;
   // Voices that sound now, over every source.
   int playingVoiceCount() const;

@@ -50,7 +50,8 @@ class AudioSource : public Behaviour<AudioSource> {
   void SetIgnoreListenerVolume(bool on) { ignoreListenerVolume_ = on; }
 
   // --- playback ---
-  // Plays the main clip from its start (restarts it if it plays). No clip: nothing happens.
+  // Plays the main clip from its start (restarts it if it plays). No clip, or a source that is
+  // not enabled and active: nothing happens.
   void Play();
   // Stops the main clip and every one-shot.
   void Stop();

@@ -57,7 +57,9 @@ class SynthBuffer {
 
   // Mixes a note in; the part past the buffer's end is cut.
   SynthBuffer& Add(const Tone& tone);
-  // Mixes another buffer in at `start` seconds with a gain (mono to stereo is spread to both).
+  // Mixes another buffer in at `start` seconds with a gain (mono to stereo is spread to both,
+  // another sample rate is resampled). A negative start cuts the other buffer's beginning:
+  // mixing a buffer's tail in at -length folds it onto the start of a loop.
   SynthBuffer& Mix(const SynthBuffer& other, float start = 0.0f, float gain = 1.0f);
   // One-pole filters over the whole buffer.
   SynthBuffer& LowPass(float cutoffHz);
