@@ -3,16 +3,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-
-namespace engine {
-struct Collision;
-}
+#include "engine/physics/contact.h"
 
 namespace game {
 
 class gameManage;
 
-class arrow : public engine::Behaviour<arrow> {
+class arrow : public engine::Behaviour<arrow>, public engine::ContactReceiver {
  public:
   float forceCount = 0;  // written by the launchers; the arrow does not read it
   int scoreAtk = 10;     // coins per body hit
@@ -20,10 +17,12 @@ class arrow : public engine::Behaviour<arrow> {
   bool hitDO = false;    // a body was hit this flight; cleared by the pool's reset
 
   void Start();
-  void OnCollisionEnter(const engine::Collision& collision);
+  void OnCollisionEnter(const engine::Collision& collision) override;
 
  private:
-  engine::Ref<gameManage> GameManager;
+  engine::Ref<gameManage> GameManager;  // cached at start-up, looked up again when empty
+
+  void StickInto(engine::Transform& part);
 };
 
 }  // namespace game

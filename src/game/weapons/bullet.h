@@ -3,16 +3,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-
-namespace engine {
-struct Collision;
-}
+#include "engine/physics/contact.h"
 
 namespace game {
 
 class ObjectsPooler;
 
-class bullet : public engine::Behaviour<bullet> {
+class bullet : public engine::Behaviour<bullet>, public engine::ContactReceiver {
  public:
   float forceCount = 0;  // force used by launch()
   int scoreAtk = 10;     // coins per body hit
@@ -23,7 +20,7 @@ class bullet : public engine::Behaviour<bullet> {
   // Start-up step: runs when the bullet is first enabled, and whenever a gun fires it.
   void launch();
   void Start();
-  void OnCollisionEnter(const engine::Collision& collision);
+  void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
 }  // namespace game

@@ -3,22 +3,19 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-
-namespace engine {
-class Collider;
-}
+#include "engine/physics/contact.h"
 
 namespace game {
 
 class gameManage;
 
-class bullet_fire : public engine::Behaviour<bullet_fire> {
+class bullet_fire : public engine::Behaviour<bullet_fire>, public engine::ContactReceiver {
  public:
   int scoreAtk = 10;   // coins per body hit
   bool hitDO = false;  // cleared by the pool's reset
 
   void Start();
-  void OnTriggerEnter(engine::Collider& other);
+  void OnTriggerEnter(engine::Collider& other) override;
 
  private:
   engine::Ref<gameManage> GameManager;

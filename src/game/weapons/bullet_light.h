@@ -4,17 +4,14 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-
-namespace engine {
-class Collider;
-}
+#include "engine/physics/contact.h"
 
 namespace game {
 
 class ObjectsPooler;
 class gameManage;
 
-class bullet_light : public engine::Behaviour<bullet_light> {
+class bullet_light : public engine::Behaviour<bullet_light>, public engine::ContactReceiver {
  public:
   float scaleSpeed = 0;  // growth of the local z scale per physics step
 
@@ -29,7 +26,7 @@ class bullet_light : public engine::Behaviour<bullet_light> {
 
   void Start();
   void FixedUpdate();
-  void OnTriggerEnter(engine::Collider& other);
+  void OnTriggerEnter(engine::Collider& other) override;
 
   bool stretchStopped() const { return scaleOverDO; }
 
