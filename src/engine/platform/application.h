@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/debug_overlay.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -34,7 +35,9 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Opens the window and GL context and installs the render system (with the GL backend, or
-  // none headless). False with `error` set when there is no display.
+  // none headless), or gives the world's existing one the backend. Install the Input system
+  // first: events go to Input::Of(world). Sets world.screen() to the window's drawable size
+  // (headless: options width x height). False with `error` set when there is no display.
   bool Open(std::string& error);
 
   // One frame: events, world step, drawing, swap.
@@ -45,7 +48,8 @@ class Application {
   // Called at the start of every frame, before the world steps (script runners).
   void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
 
-  // Draws the current state again and saves the back buffer as PNG. Window runs only.
+  // Draws the current state again (camera hooks and painters run once more) and saves the
+  // back buffer as PNG. Window runs only.
   bool Screenshot(const std::string& path);
 
   bool headless() const { return options_.headless; }
@@ -72,6 +76,7 @@ class Application {
   long frames_ = 0;
   double lastTicks_ = 0;
   int overlayPainter_ = 0;
+  RenderStats lastStats_;  // of the last whole frame, for the overlay
 };
 
 }  // namespace engine

@@ -49,6 +49,8 @@ class RenderSystem : public System {
   void SetBuildListsHeadless(bool on) { buildHeadless_ = on; }
   const RenderStats& stats() const { return stats_; }
   RenderBackend* backend() const { return backend_.get(); }
+  // Plugs in (or, with null, removes) the drawing backend; the window run does this on opening.
+  void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
 
   // 2D painters run after the cameras, in registration order (user interface first, then the
   // overlay). Returns an id for RemovePainter.

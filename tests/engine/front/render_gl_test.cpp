@@ -1,0 +1,136 @@
+// Drawing through OpenGL ES for real: runs where a GL ES 3.0 context can be made (a display,
+// Xvfb, or SDL_VIDEODRIVER=offscreen with Mesa) and skips elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/world.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/projector.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+
+using namespace engine;
+
+namespace {
+
+class GlScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window_ = Window::Open("render test", 320, 240, error);
+    if (!window_) GTEST_SKIP() << "no GL ES context here: " << error;
+    auto backend = GlesBackend::Create(error);
+    ASSERT_NE(backend, nullptr) << error;
+    world_ = std::make_unique<World>();
+    world_->screen() = {window_->width(), window_->height()};
+    render_ = &world_->AddSystem<RenderSystem>(std::move(backend));
+    GameObject& cam = world_->CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    camera_ = &cam.AddComponent<Camera>();
+    camera_->SetBackgroundColor({0, 0, 1, 1});
+    cam.transform().SetPosition({0, 0, -5});
+  }
+  void TearDown() override {
+    world_.reset();  // GL objects before the context
+    window_.reset();
+  }
+  Rgba8 Pixel(int x, int y) {
+    render_->backend()->ReadPixels(width(), height(), pixels_);
+    return pixels_[static_cast<size_t>(y * width() + x)];
+  }
+  void Frame() { world_->Step(1.0f / 60.0f); }
+  int width() const { return world_->screen().width; }
+  int height() const { return world_->screen().height; }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<World> world_;
+  RenderSystem* render_ = nullptr;
+  Camera* camera_ = nullptr;
+  std::vector<Rgba8> pixels_;
+};
+
+TEST_F(GlScene, LitBoxInFrontOfTheBackground) {
+  GameObject& light = world_->CreateObject("light");
+  light.AddComponent<Light>().SetAmbientColor({0.2f, 0.2f, 0.2f, 1});
+  light.transform().SetEulerAngles({0, 0, 0});  // shining along +z, onto the box's camera side
+  CreatePrimitive(*world_, PrimitiveType::Box, "box", {1, 0, 0, 1});
+  Frame();
+  Rgba8 centre = Pixel(width() / 2, height() / 2);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  Rgba8 corner = Pixel(2, 2);
+  EXPECT_LT(corner.r, 10);
+  EXPECT_GT(corner.b, 240);
+}
+
+TEST_F(GlScene, BackFacesAreCulledSoTheInsideOfABoxIsNotDrawn) {
+  GameObject& box = CreatePrimitive(*world_, PrimitiveType::Box, "box", {1, 0, 0, 1});
+  box.transform().SetLocalScale({20, 20, 20});  // the camera is inside it
+  Frame();
+  EXPECT_GT(Pixel(width() / 2, height() / 2).b, 240);
+}
+
+TEST_F(GlScene, TopOfTheScreenIsUpInTheWorld) {
+  GameObject& ball = CreatePrimitive(*world_, PrimitiveType::Sphere, "ball", {0, 1, 0, 1});
+  ball.transform().SetPosition({0, 1.2f, 0});
+  Frame();
+  EXPECT_GT(Pixel(width() / 2, height() / 4).g, 200);
+  EXPECT_GT(Pixel(width() / 2, height() * 3 / 4).b, 240);
+  Vec3 screen = camera_->WorldToScreenPoint({0, 1.2f, 0});
+  EXPECT_GT(Pixel(static_cast<int>(screen.x), static_cast<int>(screen.y)).g, 200);
+}
+
+TEST_F(GlScene, DecalTintsTheFloorUnderTheProjectorOnly) {
+  camera_->transform().SetPosition({0, 6, 0});
+  camera_->transform().SetEulerAngles({90, 0, 0});
+  CreatePrimitive(*world_, PrimitiveType::Plane, "floor", {1, 1, 1, 1});
+  GameObject& p = world_->CreateObject("decal");
+  p.transform().SetPosition({0, 1, 0});
+  p.transform().SetEulerAngles({90, 0, 0});
+  auto& proj = p.AddComponent<Projector>();
+  proj.SetOrthographicSize(1);
+  proj.SetFarClipPlane(3);
+  proj.SetMaterial(Material::Create("Projector/Decal", {1, 0, 0, 1}));
+  Frame();
+  Rgba8 centre = Pixel(width() / 2, height() / 2);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 60);
+  Rgba8 side = Pixel(width() / 2 + width() / 3, height() / 2);
+  EXPECT_GT(side.g, 200);  // plain white floor
+}
+
+TEST_F(GlScene, PainterDrawsOverTheSceneAndScreenshotsRoundTrip) {
+  render_->AddPainter([](World&, Painter2D& p) { p.Rect({0, 0}, {40, 30}, {1, 1, 0, 1}); });
+  LineRenderer& line = world_->CreateObject("line").AddComponent<LineRenderer>();
+  line.SetPositions(std::vector<Vec3>{{-3, -1, 0}, {3, -1, 0}});
+  line.SetWidth(0.3f);
+  line.SetColor({0, 1, 0, 1});
+  Frame();
+  Rgba8 rect = Pixel(10, 10);
+  EXPECT_GT(rect.r, 240);
+  EXPECT_GT(rect.g, 240);
+  EXPECT_LT(rect.b, 20);
+  Vec3 onLine = camera_->WorldToScreenPoint({1, -1, 0});
+  EXPECT_GT(Pixel(static_cast<int>(onLine.x), static_cast<int>(onLine.y)).g, 200);
+
+  std::string path = std::string(ARENA_BINARY_DIR) + "/render_gl_test.png";
+  ASSERT_TRUE(WritePng(path, width(), height(), pixels_));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto back = Texture::Decode(bytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), width());
+  EXPECT_EQ(back->GetPixel(10, 10), rect);
+  std::remove(path.c_str());
+}
+
+}  // namespace
