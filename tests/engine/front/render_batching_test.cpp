@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/particle_system.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -255,6 +256,71 @@ TEST(LineRenderer, PointsGrowKeepAndIgnoreBadIndices) {
   line.SetUseWorldSpace(false);
   line.transform().SetPosition({10, 0, 0});
   EXPECT_EQ(line.WorldPosition(1), (Vec3{11, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Batching, ParticlesAreCameraFacingQuadsWithTheirColours) {
+  Scene s;
+  GameObject& fx = s.world.CreateObject("fx");
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.SetPlayOnAwake(false);
+  ps.SetStartColor(ColorRange{Color{1, 0, 0, 1}});
+  ps.SetStartSize(FloatRange{2.0f});
+  ps.Emit(20);
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].kind, DrawKind::Dynamic);
+  EXPECT_EQ(list.batches[0].count, 20u * 6u);
+  EXPECT_EQ(list.batches[0].look, ParticleSystemRenderer::DefaultMaterial()->shader()->look());
+  // Each quad is as wide as the particle and lies across the view direction.
+  Vec3 forward = s.camera->transform().forward();
+  const DynamicVertex* v = list.vertices.data();
+  EXPECT_NEAR(Distance(v[0].position, v[1].position), 2.0f, 1e-3f);
+  EXPECT_NEAR(Dot(v[1].position - v[0].position, forward), 0.0f, 1e-3f);
+  EXPECT_NEAR(Dot(v[3].position - v[0].position, forward), 0.0f, 1e-3f);
+  EXPECT_EQ(v[0].color, (Color{1, 0, 0, 1}));
+}
+
+TEST(Batching, ParticleRendererMaterialAndEnabledFlagAreHonoured) {
+  Scene s;
+  GameObject& fx = s.world.CreateObject("fx");
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.SetPlayOnAwake(false);
+  auto& pr = fx.AddComponent<ParticleSystemRenderer>();
+  auto glow = Material::Create("Particles/Additive", {0.5f, 0.5f, 0.5f, 1});
+  pr.SetSharedMaterial(glow);
+  ps.Emit(3);
+  s.Frame();
+  ASSERT_EQ(s.render->lastDrawList().batches.size(), 1u);
+  EXPECT_EQ(s.render->lastDrawList().batches[0].look.blend, BlendMode::Additive);
+  EXPECT_EQ(s.render->lastDrawList().vertices[0].color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  pr.SetEnabled(false);
+  s.Frame();
+  EXPECT_TRUE(s.render->lastDrawList().batches.empty());
+}
+
+TEST(Batching, ParticlesLinesAndMeshesOfABusyArenaStayUnderAHundredDrawCalls) {
+  Scene s;
+  for (int i = 0; i < 200; ++i) {
+    GameObject& obj = CreatePrimitive(s.world, i % 2 ? PrimitiveType::Box : PrimitiveType::Capsule, "thing");
+    obj.transform().SetPosition({static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) - 5});
+  }
+  for (int i = 0; i < 10; ++i) {
+    GameObject& fx = s.world.CreateObject("fx");
+    fx.transform().SetPosition({static_cast<float>(i) - 5, 1, 0});
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.SetPlayOnAwake(false);
+    ps.Emit(30);
+    auto& line = s.world.CreateObject("trail").AddComponent<LineRenderer>();
+    line.SetPositions(std::vector<Vec3>{{static_cast<float>(i), 0, 0}, {static_cast<float>(i), 3, 0}});
+  }
+  s.Frame();
+  EXPECT_LT(s.render->stats().drawCalls3D, 100);
+  EXPECT_EQ(s.render->stats().instances, 200);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/painter2d.h"
+#include "engine/render/text.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Utf8, DecodesAndReplacesBadBytes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::u32string want;
+  };
+  const Case cases[] = {
+      {"ascii", "Hi!", U"Hi!"},
+      {"chinese", "支付成功", U"支付成功"},
+      {"lone continuation", "a\x80z", U"a\uFFFDz"},
+      {"cut short", "a\xE6\x94", U"a\uFFFD\uFFFD"},
+      {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
+  };
+  std::vector<char32_t> out;
+  for (const Case& c : cases) {
+    DecodeUtf8(c.bytes, out);
+    EXPECT_EQ(std::u32string(out.begin(), out.end()), c.want) << c.label;
+  }
+}
+
+class Fonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FontAtlas::Get().available()) GTEST_SKIP() << "no fonts installed";
+  }
+  FontAtlas& atlas() { return FontAtlas::Get(); }
+};
+
+TEST_F(Fonts, LatinAndChineseFacesAreFound) {
+  EXPECT_TRUE(atlas().HasGlyph(U'A'));
+  EXPECT_TRUE(atlas().HasGlyph(U'支'));
+  EXPECT_GE(atlas().facePaths().size(), 2u);
+}
+
+TEST_F(Fonts, MeasureGrowsWithTextAndSize) {
+  Vec2 a = atlas().Measure("a", 24), ab = atlas().Measure("ab", 24), big = atlas().Measure("ab", 48);
+  EXPECT_GT(a.x, 0);
+  EXPECT_GT(ab.x, a.x);
+  EXPECT_NEAR(big.x, ab.x * 2, ab.x * 0.25f);
+  EXPECT_GT(big.y, ab.y);
+  Vec2 cn = atlas().Measure("支付成功", 24);
+  EXPECT_GT(cn.x, 24 * 3.5f);  // full-width characters
+  EXPECT_EQ(atlas().Measure("", 24).x, 0);
+  Vec2 twoLines = atlas().Measure("a\nb", 24);
+  EXPECT_NEAR(twoLines.y, ab.y + atlas().LineHeight(24), 1.0f);
+}
+
+TEST_F(Fonts, WrapsAtSpacesOrBetweenChineseCharactersWithinTheBox) {
+  struct Case {
+    const char* label;
+    const char* text;
+  };
+  for (const Case& c : {Case{"english", "the quick brown fox jumps over the lazy dog"}, Case{"chinese", "支付成功支付成功支付成功支付成功"}}) {
+    TextStyle style;
+    style.pixelSize = 20;
+    TextLayout layout;
+    atlas().Layout(c.text, style, {120, 400}, layout);
+    EXPECT_GT(layout.lines, 2) << c.label;
+    EXPECT_LE(layout.size.x, 120.5f) << c.label;
+    for (const GlyphQuad& g : layout.glyphs) EXPECT_LE(g.max.x, 121.0f) << c.label;
+    TextStyle noWrap = style;
+    noWrap.wrap = false;
+    atlas().Layout(c.text, noWrap, {120, 400}, layout);
+    EXPECT_EQ(layout.lines, 1) << c.label;
+  }
+}
+
+TEST_F(Fonts, AlignmentPlacesTheBlockInTheBox) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.alignment = TextAnchor::MiddleCenter;
+  TextLayout layout;
+  atlas().Layout("Hello", style, {300, 100}, layout);
+  ASSERT_FALSE(layout.glyphs.empty());
+  float left = layout.glyphs.front().min.x, right = layout.glyphs.back().max.x;
+  EXPECT_NEAR((left + right) * 0.5f, 150.0f, 4.0f);
+  float top = 1e9f, bottom = -1e9f;
+  for (const GlyphQuad& g : layout.glyphs) {
+    top = std::min(top, g.min.y);
+    bottom = std::max(bottom, g.max.y);
+  }
+  EXPECT_NEAR((top + bottom) * 0.5f, 50.0f, 6.0f);
+  style.alignment = TextAnchor::LowerRight;
+  atlas().Layout("Hello", style, {300, 100}, layout);
+  EXPECT_NEAR(layout.glyphs.back().max.x, 300.0f, 3.0f);
+}
+
+TEST_F(Fonts, GlyphUvsPointAtInkInTheAtlas) {
+  TextLayout layout;
+  atlas().Layout("W支", {}, {0, 0}, layout);
+  ASSERT_EQ(layout.glyphs.size(), 2u);
+  const auto& tex = atlas().texture();
+  for (const GlyphQuad& g : layout.glyphs) {
+    int inked = 0;
+    for (int y = static_cast<int>(g.uvMin.y * tex->height()); y < static_cast<int>(g.uvMax.y * tex->height()); ++y)
+      for (int x = static_cast<int>(g.uvMin.x * tex->width()); x < static_cast<int>(g.uvMax.x * tex->width()); ++x)
+        inked += tex->GetPixel(x, y).a > 128;
+    EXPECT_GT(inked, 10);
+  }
+}
+
+TEST_F(Fonts, PainterBatchesTextWithPlainRectsAndSplitsForPictures) {
+  Painter2D p;
+  p.Rect({0, 0}, {100, 40}, {0, 0, 0, 0.5f});
+  p.Text("支付成功 OK", {0, 0}, {100, 40}, {}, Color::White());
+  p.Rect({0, 50}, {10, 60}, Color::White());
+  EXPECT_EQ(p.batches().size(), 1u);
+  p.Rect({0, 0}, {10, 10}, Color::White(), Texture::Coin(16));
+  p.Rect({20, 0}, {30, 10}, Color::White());
+  EXPECT_EQ(p.batches().size(), 3u);
+  // A rect, six inked glyphs and another rect in the first batch.
+  EXPECT_EQ(p.batches()[0].indexCount, (1 + 6 + 1) * 6u);
+  p.Clear();
+  EXPECT_TRUE(p.batches().empty());
+  EXPECT_TRUE(p.vertices().empty());
+}
+
+TEST(Painter2D, InvisibleOrEmptyShapesAddNothing) {
+  Painter2D p;
+  p.Rect({10, 10}, {5, 20}, Color::White());
+  p.Rect({0, 0}, {5, 5}, {1, 1, 1, 0});
+  const Vec2 two[] = {{0, 0}, {1, 1}};
+  p.Polygon(two, {}, Color::White());
+  EXPECT_TRUE(p.batches().empty());
+  const Vec2 tri[] = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
+  p.Polygon(tri, {}, Color::White());
+  ASSERT_EQ(p.batches().size(), 1u);
+  EXPECT_EQ(p.batches()[0].indexCount, 6u);
+}
+
+}  // namespace
