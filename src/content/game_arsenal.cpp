@@ -33,7 +33,7 @@ using game::WeaponCategory;
 
 // Weapons and projectiles keep out of the touch ray, so that dragging a held weapon over the
 // floor still finds the floor under the finger.
-constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kIgnoreRaycastLayer = engine::kIgnoreRaycastLayer;
 
 // ----- effects -----
 

@@ -27,6 +27,10 @@
 namespace engine {
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
+// Objects on this layer are left out of queries that use the default layers (a weapon held
+// under the finger must not hide the floor from the touch ray).
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kIgnoreRaycastLayer);
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Layer mask with the given layers' bits set.
@@ -79,13 +83,13 @@ class PhysicsWorld : public System {
   // Closest hit along the ray. The direction need not be unit length; a zero direction hits
   // nothing. A ray that starts inside a collider does not hit that collider.
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
-               uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
-  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
+               uint32_t layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                QueryTriggers triggers = QueryTriggers::UseGlobal) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
   }
   // Whether anything lies between the two points; `hit` is the one closest to `from`.
-  bool Linecast(Vec3 from, Vec3 to, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+  bool Linecast(Vec3 from, Vec3 to, RaycastHit& hit, uint32_t layerMask = kDefaultRaycastLayers,
                 QueryTriggers triggers = QueryTriggers::UseGlobal);
 
   // Applies pending changes and the transforms' poses now (queries and steps do it anyway).
