@@ -26,6 +26,11 @@ class Selectable : public IPointerDownHandler,
  public:
   enum class State { Normal, Highlighted, Pressed, Disabled };
 
+  Selectable() = default;
+  // A copy takes the settings; no pointer is over it or pressing it.
+  Selectable(const Selectable& o) : colors(o.colors), targetGraphic(o.targetGraphic), interactable_(o.interactable_) {}
+  Selectable& operator=(const Selectable&) = delete;
+
   ColorBlock colors;
   // The graphic that shows the transition: an Image or Text component. Empty: the first Graphic
   // on the same object.
