@@ -32,6 +32,26 @@ char32_t NextCodepoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+// The real fonts when there are any, else the fixed metric.
+TextMetrics::Result MeasureText(std::string_view text, int size, float wrapWidth, float lineSpacing) {
+  FontAtlas& atlas = FontAtlas::Get();
+  if (text.empty() || size <= 0 || !atlas.available())
+    return TextMetrics::Measure(text, static_cast<float>(size), wrapWidth, lineSpacing);
+  static thread_local TextLayout layout;  // reused: no allocation per query once warm
+  TextStyle style;
+  style.pixelSize = size;
+  style.wrap = wrapWidth > 0;
+  style.lineSpacing = lineSpacing;
+  atlas.Layout(text, style, {std::max(wrapWidth, 0.0f), 0}, layout);
+  return {layout.size, layout.lines};
+}
+
+float WrapWidth(const Text& t) {
+  if (!t.wrap) return 0;
+  auto* rt = t.GetComponent<RectTransform>();
+  return rt ? rt->rect().width : 0;
+}
+
 }  // namespace
 
 bool TextMetrics::IsWide(char32_t c) {
@@ -89,21 +109,11 @@ TextMetrics::Result TextMetrics::Measure(std::string_view s, float px, float wra
   return r;
 }
 
-float Text::preferredWidth() const { return TextMetrics::Measure(text, static_cast<float>(fontSize), 0, lineSpacing).size.x; }
+float Text::preferredWidth() const { return MeasureText(text, fontSize, 0, lineSpacing).size.x; }
 
-float Text::preferredHeight() const {
-  float w = 0;
-  if (wrap)
-    if (auto* rt = GetComponent<RectTransform>()) w = rt->rect().width;
-  return TextMetrics::Measure(text, static_cast<float>(fontSize), w, lineSpacing).size.y;
-}
+float Text::preferredHeight() const { return MeasureText(text, fontSize, WrapWidth(*this), lineSpacing).size.y; }
 
-int Text::lineCount() const {
-  float w = 0;
-  if (wrap)
-    if (auto* rt = GetComponent<RectTransform>()) w = rt->rect().width;
-  return TextMetrics::Measure(text, static_cast<float>(fontSize), w, lineSpacing).lines;
-}
+int Text::lineCount() const { return MeasureText(text, fontSize, WrapWidth(*this), lineSpacing).lines; }
 
 int Text::FittedFontSize() const {
   if (!bestFit) return fontSize;
@@ -111,7 +121,7 @@ int Text::FittedFontSize() const {
   if (!rt) return fontSize;
   UiRect box = rt->rect();
   for (int size = fontSize; size > bestFitMin; --size) {
-    auto m = TextMetrics::Measure(text, static_cast<float>(size), wrap ? box.width : 0, lineSpacing);
+    auto m = MeasureText(text, size, wrap ? box.width : 0, lineSpacing);
     if (m.size.y <= box.height && (wrap || m.size.x <= box.width)) return size;
   }
   return std::min(fontSize, bestFitMin);

@@ -10,11 +10,10 @@
 
 namespace engine {
 
-// Text sizes without a font: a fixed, deterministic metric used for layout queries (preferred
-// sizes, line counts) in every run, so that tests and headless runs agree. Latin and other
-// narrow characters advance 0.5 em (space 0.25 em), East Asian wide characters 1 em; a line is
-// 1.2 em high times the line spacing. The drawn glyphs come from the real fonts through the
-// render system and may be a little narrower or wider.
+// Text sizes without a font: a fixed, deterministic metric. Latin and other narrow characters
+// advance 0.5 em (space 0.25 em), East Asian wide characters 1 em; a line is 1.2 em high times
+// the line spacing. Text's layout queries use the real fonts (FontAtlas, the same layout the
+// drawing uses) and fall back to this metric only where no font is installed.
 struct TextMetrics {
   struct Result {
     Vec2 size;      // pixels
@@ -38,9 +37,10 @@ class Text : public Behaviour<Text>, public Graphic {
   bool bestFit = false;      // shrink the size (down to bestFitMin) until the text fits
   int bestFitMin = 10;
 
-  // Size the text needs at fontSize, without wrapping (canvas units).
+  // Layout queries, in canvas units (the font's pixels at a scale factor of 1).
+  // Size the text needs at fontSize, without wrapping.
   float preferredWidth() const;
-  // Height it needs when wrapped at the current rectangle width (canvas units).
+  // Height it needs when wrapped at the current rectangle width.
   float preferredHeight() const;
   // Lines at the current rectangle width.
   int lineCount() const;

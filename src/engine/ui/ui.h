@@ -2,6 +2,7 @@
 // The whole user-interface toolkit.
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"

@@ -287,3 +287,28 @@ TEST(UiClone, SliderAndScrollReferencesPointIntoTheCopy) {
   EXPECT_TRUE(cs.wholeNumbers());
   EXPECT_EQ(cs.fillRect.get(), copy.transform().GetChild(0)->gameObject().GetComponent<RectTransform>());
 }
+
+TEST(UiScrollRect, ALongTextGrowsItsContentAndScrollsToTheTop) {
+  UiWorld ui(800, 600, {800, 600});
+  GameObject& view = ui.Control("view", {300, 200});  // y 200..400 px
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& body = ui.Control("body", {300, 10}, {}, &view);
+  auto& rt = *body.GetComponent<RectTransform>();
+  rt.SetAnchors({0, 1}, {1, 1});
+  rt.SetPivot({0.5f, 1});
+  rt.SetOffsets({0, -10}, {0, 0});
+  Text& text = body.AddComponent<Text>();
+  text.fontSize = 20;
+  body.AddComponent<ContentSizeFitter>();
+  scroll.content = Ref<RectTransform>(rt);
+  text.text.clear();
+  for (int i = 0; i < 40; ++i) text.text += "隐私政策 policy line\n";
+  ui.Frame();  // the fitter runs after game code
+  EXPECT_GT(rt.size().y, 200);
+  EXPECT_NEAR(rt.size().y, text.preferredHeight(), 1e-3f);
+  EXPECT_NEAR(rt.size().x, 300, 1e-3f);
+  scroll.SetVerticalNormalizedPosition(0);
+  scroll.SetVerticalNormalizedPosition(1);
+  EXPECT_NEAR(rt.screenRect().y, 200, 1e-3f);
+}
