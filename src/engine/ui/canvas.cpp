@@ -73,7 +73,9 @@ void RootCanvases(World& world, std::vector<Canvas*>& out) {
     if (&c->world() == &world && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   }
   if (dead) std::erase_if(reg, [](const Ref<Canvas>& r) { return !r; });
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  // A total order (creation serials are unique), so the plain sort is deterministic and, unlike
+  // stable_sort, needs no buffer.
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->gameObject().creationSerial() < b->gameObject().creationSerial();
   });
