@@ -13,6 +13,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 struct ColliderSlot;
+struct Impl;
 }
 
 // World-space axis-aligned box.
@@ -68,6 +69,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::Impl;
   bool trigger_ = false;
   float bounciness_ = 0.0f;
   float friction_ = 0.5f;

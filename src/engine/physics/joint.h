@@ -13,6 +13,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 struct JointSlot;
+struct Impl;
 }
 
 // Angle range in degrees around one axis.
@@ -51,10 +52,14 @@ class Joint : public Component {
   void CallOnDestroy() override;
 
  protected:
+  // Limits or springs changed: applied from the next step on.
   void SettingsChanged();
+  // Anchor or axes changed: the rest pose is taken again from the bodies' current poses.
+  void FramesChanged();
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::Impl;
   Ref<Rigidbody> connectedBody_;
   Vec3 anchor_{};
   Vec3 axis_{1, 0, 0};
@@ -96,7 +101,7 @@ class HingeJoint : public JointOf<HingeJoint> {
 class ConfigurableJoint : public JointOf<ConfigurableJoint> {
  public:
   Vec3 secondaryAxis() const { return secondaryAxis_; }
-  void SetSecondaryAxis(Vec3 a) { secondaryAxis_ = a; SettingsChanged(); }
+  void SetSecondaryAxis(Vec3 a) { secondaryAxis_ = a; FramesChanged(); }
   JointLimits angularXLimit() const { return x_; }
   void SetAngularXLimit(JointLimits l) { x_ = l; SettingsChanged(); }
   JointLimits angularYLimit() const { return y_; }

@@ -10,6 +10,7 @@ namespace engine {
 class PhysicsWorld;
 namespace physics_detail {
 struct BodySlot;
+struct Impl;
 }
 
 // How AddForce and AddTorque change the motion.
@@ -33,6 +34,10 @@ enum RigidbodyConstraints : unsigned {
   kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
   kFreezeAll = kFreezePosition | kFreezeRotation,
 };
+
+// Discrete: poses are tested once per step (fast bodies may pass through thin colliders).
+// Continuous: a body that moves further than about half its size in one step is swept.
+enum class CollisionDetectionMode { Discrete, Continuous };
 
 class Rigidbody : public Behaviour<Rigidbody> {
  public:
@@ -58,6 +63,9 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void SetFreezeRotation(bool frozen);
   unsigned constraints() const { return constraints_; }
   void SetConstraints(unsigned flags);
+
+  CollisionDetectionMode collisionDetectionMode() const { return detection_; }
+  void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
   // World-space velocities; angular velocity in radians per second.
   Vec3 velocity() const;
@@ -86,9 +94,9 @@ class Rigidbody : public Behaviour<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
-  friend struct physics_detail::BodySlot;
-  void ApplyVelocityChange(Vec3 linear, Vec3 angular);
-  void Wake();
+  friend struct physics_detail::Impl;
+  bool InWorld() const;
+  void SettingsChanged();
 
   float mass_ = 1.0f;
   bool kinematic_ = false;
@@ -96,6 +104,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   unsigned constraints_ = kFreezeNone;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
+  CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   // Velocities and forces asked for while the body is out of the world; applied when it enters.
   Vec3 velocity_{};
   Vec3 angularVelocity_{};

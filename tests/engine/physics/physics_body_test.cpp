@@ -1,0 +1,249 @@
+// Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping.
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::ForceMode;
+using engine::Rigidbody;
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float mass;
+  Vec3 force;
+  // Expected velocity change after one step, from mass m and step dt.
+  Vec3 (*expected)(Vec3 f, float m, float dt);
+};
+
+class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModes, OneStepChangesVelocityAsTheModeSays) {
+  const ForceCase& c = GetParam();
+  auto& ball = Ball({0, 5, 0}, 0.5f, c.mass);
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  StepOnce();  // in the world, at rest
+  body.AddForce(c.force, c.mode);
+  StepOnce();
+  ExpectNear(body.velocity(), c.expected(c.force, c.mass, dt()), 1e-4f);
+  // A one-step force is spent: the next step keeps the velocity.
+  Vec3 v = body.velocity();
+  StepOnce();
+  ExpectNear(body.velocity(), v, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModes,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 2.0f, {10, 0, -4}, [](Vec3 f, float m, float dt) { return f * dt / m; }},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 3.0f, {0, 6, 0}, [](Vec3 f, float, float dt) { return f * dt; }},
+                      ForceCase{"Impulse", ForceMode::Impulse, 4.0f, {8, 0, 2}, [](Vec3 f, float m, float) { return f / m; }},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 5.0f, {1, 2, 3}, [](Vec3 f, float, float) { return f; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ForceAddedBeforeTheBodyEntersTheWorldActsInItsFirstStep) {
+  auto& ball = Ball({0, 5, 0}, 0.5f, 2.0f);
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.AddForce({4, 0, 0});                         // default mode: force for one step
+  body.AddForce({0, 0, 6}, ForceMode::Impulse);     // at once
+  StepOnce();
+  ExpectNear(body.velocity(), {4 * dt() / 2, 0, 3}, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ForceFollowsASettableFixedStep) {
+  world.SetFixedDeltaTime(1.0f / 60.0f);
+  auto& body = *Ball({0, 5, 0}).GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  StepOnce();
+  body.AddForce({6, 0, 0});
+  StepOnce();
+  EXPECT_NEAR(body.velocity().x, 6.0f / 60.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, TorqueImpulseTurnsBySphereInertia) {
+  auto& body = *Ball({0, 5, 0}, 0.5f, 2.0f).GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetAngularDrag(0);
+  StepOnce();
+  body.AddTorque({0, 1, 0}, ForceMode::Impulse);
+  StepOnce();
+  float inertia = 0.4f * 2.0f * 0.25f;
+  EXPECT_NEAR(body.angularVelocity().y, 1.0f / inertia, 1e-3f);
+}
+
+TEST_F(PhysicsTest, GravityOffKeepsABodyLevelAndGravityOnDropsIt) {
+  auto& floating = Ball({-2, 5, 0}, 0.5f, 1, "floating");
+  floating.GetComponent<Rigidbody>()->SetUseGravity(false);
+  auto& falling = Ball({2, 5, 0}, 0.5f, 1, "falling");
+  RunSeconds(1.0f);
+  EXPECT_FLOAT_EQ(floating.transform().position().y, 5.0f);
+  ExpectNear(floating.GetComponent<Rigidbody>()->velocity(), {}, 1e-6f);
+  // Semi-implicit Euler over 50 steps: a little more than g t^2 / 2.
+  float fallen = 5.0f - falling.transform().position().y;
+  EXPECT_NEAR(fallen, 9.81f * 0.5f, 0.15f);
+  EXPECT_NEAR(falling.GetComponent<Rigidbody>()->velocity().y, -9.81f, 1e-2f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyDrivesItsTransformAlsoUnderAParent) {
+  auto& holder = world.CreateObject("holder");
+  holder.transform().SetPosition({10, 0, 0});
+  holder.transform().SetRotation(engine::Quat::Euler(0, 90, 0));
+  auto& ball = Ball({10, 5, 0});
+  ball.transform().SetParent(&holder.transform());
+  ball.GetComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+  ball.GetComponent<Rigidbody>()->SetUseGravity(false);
+  RunSeconds(1.0f);
+  ExpectNear(ball.transform().position(), {11, 5, 0}, 1e-3f);
+  ExpectNear(ball.GetComponent<Rigidbody>()->position(), {11, 5, 0}, 1e-3f);
+}
+
+TEST_F(PhysicsTest, KinematicChildOfASwingingDynamicBodyFollowsIt) {
+  // A bar hangs from a hinge and swings; an arrow (kinematic body, own collider) sticks in it.
+  auto& bar = world.CreateObject("bar");
+  bar.transform().SetPosition({0, 3, 0});
+  bar.transform().SetRotation(engine::Quat::Euler(0, 0, 60));
+  auto& barBody = bar.AddComponent<Rigidbody>();
+  barBody.SetAngularDrag(0);
+  bar.AddComponent<engine::BoxCollider>().SetSize({0.2f, 2, 0.2f});
+  auto& hinge = bar.AddComponent<engine::HingeJoint>();
+  hinge.SetAxis({0, 0, 1});
+  hinge.SetAnchor({0, 1, 0});
+  auto& arrow = world.CreateObject("arrow", &bar.transform());
+  arrow.transform().SetLocalPosition({0, -0.9f, 0.5f});
+  arrow.AddComponent<Rigidbody>().SetIsKinematic(true);
+  arrow.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+  StepOnce();
+  Vec3 start = arrow.transform().position();
+  for (int i = 0; i < 30; ++i) {
+    StepOnce();
+    physics.SyncTransforms();
+    // The arrow's body is where the bar carried its transform.
+    ExpectNear(arrow.GetComponent<Rigidbody>()->position(), bar.transform().TransformPoint({0, -0.9f, 0.5f}), 1e-3f);
+  }
+  Vec3 now = arrow.transform().position();
+  EXPECT_GT(Distance(start, now), 0.5f) << "the bar did not swing";
+  // Ray casts find the arrow where it is now.
+  engine::RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(now + Vec3{0, 0, 3}, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.gameObject, &arrow);
+}
+
+TEST_F(PhysicsTest, TeleportedBodyDoesNotTouchWhatLiesBetween) {
+  StaticBox({0, 0, 0}, {0.2f, 4, 4}, "wall");
+  auto& ball = Ball({-5, 0, 0}, 0.25f, 1);
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  auto& rec = ball.AddComponent<Recorder>();
+  body.SetVelocity({1, 0, 0});
+  StepOnce();
+  ball.transform().SetPosition({5, 0, 0});
+  StepOnce();
+  EXPECT_TRUE(rec.hits.empty());
+  EXPECT_NEAR(ball.transform().position().x, 5 + dt(), 1e-4f);
+  EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);  // the jump keeps the velocity
+}
+
+TEST_F(PhysicsTest, ContinuousBodyDoesNotTunnelThroughAThinWall) {
+  StaticBox({0, 0, 0}, {0.05f, 4, 4}, "wall");
+  auto& ball = Ball({-1, 0, 0}, 0.05f, 0.1f);
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  auto& rec = ball.AddComponent<Recorder>();
+  body.SetVelocity({100, 0, 0});  // 2 m per step
+  Steps(3);
+  EXPECT_LT(ball.transform().position().x, 0.0f);
+  ASSERT_EQ(rec.hits.size(), 1u);
+  EXPECT_EQ(rec.hits[0].other, "wall");
+}
+
+TEST_F(PhysicsTest, BodyMadeKinematicMidFlightStopsAndFallsFromRestWhenDynamicAgain) {
+  auto& ball = Ball({0, 10, 0});
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetVelocity({3, 0, 0});
+  RunSeconds(0.5f);
+  body.SetIsKinematic(true);
+  Vec3 held = ball.transform().position();
+  RunSeconds(0.5f);
+  ExpectNear(ball.transform().position(), held, 1e-5f);
+  // Moved by its transform while kinematic.
+  ball.transform().SetPosition({0, 8, 0});
+  StepOnce();
+  ExpectNear(body.position(), {0, 8, 0}, 1e-5f);
+  body.SetIsKinematic(false);
+  EXPECT_EQ(body.velocity(), Vec3{});
+  RunSeconds(0.5f);
+  EXPECT_NEAR(ball.transform().position().x, 0.0f, 1e-4f);
+  EXPECT_LT(ball.transform().position().y, 8.0f - 1.0f);
+}
+
+TEST_F(PhysicsTest, RestingBodyFallsAsleepAndAnyChangeWakesIt) {
+  Ground();
+  auto& ball = Ball({0, 0.5f, 0});
+  auto& body = *ball.GetComponent<Rigidbody>();
+  RunSeconds(4.0f);
+  ASSERT_TRUE(body.IsSleeping());
+  Vec3 rest = ball.transform().position();
+  EXPECT_NEAR(rest.y, 0.5f, 0.02f);
+  body.AddForce({0, 0, 50}, ForceMode::Impulse);
+  EXPECT_FALSE(body.IsSleeping());
+  RunSeconds(0.5f);
+  EXPECT_GT(ball.transform().position().z, rest.z + 1.0f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationKeepsABodyUprightOnASlope) {
+  auto& slope = StaticBox({0, 0, 0}, {10, 1, 10}, "slope");
+  slope.transform().SetRotation(engine::Quat::Euler(0, 0, 25));
+  auto& box = world.CreateObject("crate");
+  box.transform().SetPosition({0, 2, 0});
+  auto& body = box.AddComponent<Rigidbody>();
+  box.AddComponent<engine::BoxCollider>();
+  auto& ball = Ball({2, 3, 0}, 0.5f, 1, "rolling");
+  body.SetFreezeRotation(true);
+  EXPECT_TRUE(body.freezeRotation());
+  RunSeconds(1.5f);
+  EXPECT_LT(Angle(box.transform().rotation(), engine::Quat::Identity()), 0.01f);
+  EXPECT_GT(Angle(ball.transform().rotation(), engine::Quat::Identity()), 10.0f);  // the free one rolls
+}
+
+TEST_F(PhysicsTest, InactiveObjectLeavesTheWorldAndReturnsWithItsVelocity) {
+  auto& ball = Ball({0, 5, 0});
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetVelocity({0, 0, 2});
+  StepOnce();
+  int inWorld = physics.bodyCount();
+  ball.SetActive(false);
+  physics.SyncTransforms();
+  EXPECT_EQ(physics.bodyCount(), inWorld - 1);
+  Vec3 parked = ball.transform().position();
+  RunSeconds(0.5f);
+  ExpectNear(ball.transform().position(), parked, 0);
+  ball.transform().SetPosition({0, 5, 10});
+  ball.SetActive(true);
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), inWorld);
+  ExpectNear(ball.transform().position(), {0, 5, 10 + 2 * dt()}, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CopiesOfATemplateBodyAreSimulatedOnTheirOwn) {
+  auto& tpl = world.CreateTemplate("shell");
+  auto& body = tpl.AddComponent<Rigidbody>();
+  body.SetMass(3);
+  body.SetUseGravity(false);
+  body.SetVelocity({0, 0, 4});
+  tpl.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+  auto& a = world.Instantiate(tpl, {0, 1, 0}, engine::Quat::Identity());
+  auto& b = world.Instantiate(tpl, {5, 1, 0}, engine::Quat::Identity());
+  b.GetComponent<Rigidbody>()->SetVelocity({0, 0, -4});
+  RunSeconds(1.0f);
+  EXPECT_FLOAT_EQ(a.GetComponent<Rigidbody>()->mass(), 3.0f);
+  ExpectNear(a.transform().position(), {0, 1, 4}, 1e-3f);
+  ExpectNear(b.transform().position(), {5, 1, -4}, 1e-3f);
+  EXPECT_EQ(tpl.transform().position(), Vec3{});  // the template never runs
+}
+
+}  // namespace
+}  // namespace physics_test
