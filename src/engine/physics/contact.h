@@ -19,7 +19,7 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-  Vec3 point;         // world point between the two surfaces
+  Vec3 point;         // world point on the other collider's surface
   Vec3 normal;        // unit, from the other collider towards this one
   float separation;   // distance of the surfaces; negative when they overlap
 };

@@ -647,8 +647,13 @@ bool Impl::BuildJoint(JointSlot& j) {
     y.normalize();
     btVector3 z = x.cross(y);
     btTransform frame(Basis(x, y, z), ToBt(t.TransformPoint(jt.anchor_)));
-    j.frameOwn = own->rb->getWorldTransform().inverse() * frame;
-    j.frameConnected = connected ? connected->rb->getWorldTransform().inverse() * frame : frame;
+    // From the transforms: they hold the latest poses, moves by game code included.
+    auto bodyPose = [](const BodySlot& b) {
+      const Transform& bt = b.rigidbody->transform();
+      return Pose(bt.position(), bt.rotation());
+    };
+    j.frameOwn = bodyPose(*own).inverse() * frame;
+    j.frameConnected = connected ? bodyPose(*connected).inverse() * frame : frame;
     j.framesValid = true;
     j.own = own;
     j.connected = connected;
@@ -953,27 +958,25 @@ void Impl::CollectPairs() {
       bool trigger = a->collider->isTrigger() || b->collider->isTrigger();
       auto offset = static_cast<uint32_t>(points.size());
       btVector3 firstPoint(0, 0, 0);
-      for (size_t r = i; r < end; ++r) {
-        const PairRecord& rec = records[r];
-        const btPersistentManifold* m = rec.manifold;
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-          const btManifoldPoint& pt = m->getContactPoint(p);
-          ColliderSlot* c0 = ColliderOfHit(m->getBody0(), pt.m_index0);
-          ColliderSlot* c1 = ColliderOfHit(m->getBody1(), pt.m_index1);
-          if (!c0 || !c1 || PairKey(c0, c1) != key) continue;
-          btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-          if (points.size() == offset) firstPoint = mid;
-          // Bullet's normal points from body1 towards body0.
-          btVector3 normal = rec.aIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-          points.push_back({ToVec(mid), ToVec(normal), pt.getDistance()});
+      // a's points first, then b's: each side sees the point on the other's surface, and the
+      // normal from the other towards itself (Bullet's normal points from body1 to body0).
+      for (int side = 0; side < 2; ++side)
+        for (size_t r = i; r < end; ++r) {
+          const PairRecord& rec = records[r];
+          const btPersistentManifold* m = rec.manifold;
+          for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            ColliderSlot* c0 = ColliderOfHit(m->getBody0(), pt.m_index0);
+            ColliderSlot* c1 = ColliderOfHit(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || PairKey(c0, c1) != key) continue;
+            bool selfIsBody0 = rec.aIsBody0 == (side == 0);
+            const btVector3& onOther = selfIsBody0 ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
+            btVector3 normal = selfIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+            if (points.size() == offset) firstPoint = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            points.push_back({ToVec(onOther), ToVec(normal), pt.getDistance()});
+          }
         }
-      }
-      auto count = static_cast<uint32_t>(points.size()) - offset;
-      for (uint32_t k = 0; k < count; ++k) {
-        ContactPoint flipped = points[offset + k];
-        flipped.normal = -flipped.normal;
-        points.push_back(flipped);
-      }
+      auto count = (static_cast<uint32_t>(points.size()) - offset) / 2;
       Vec3 rel = ToVec(VelocityAt(*b, firstPoint) - VelocityAt(*a, firstPoint));
       reports.push_back({Ref<Collider>(a->collider), Ref<Collider>(b->collider), rel, offset, count, trigger});
       reports.push_back({Ref<Collider>(b->collider), Ref<Collider>(a->collider), -rel, offset + count, count, trigger});

@@ -1,0 +1,224 @@
+// Contact and trigger reports: new pairs only, stable order, what each side sees, and handlers
+// that change the scene while they run.
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::Rigidbody;
+
+TEST_F(PhysicsTest, SphereDroppedOnABoxReportsOneFirstContactOnTheTopWithTheImpactVelocity) {
+  auto& ground = Ground({0, -0.5f, 0}, {4, 1, 4});
+  auto& groundRec = ground.AddComponent<Recorder>();
+  auto& ball = Ball({1, 2, -0.5f}, 0.25f, 2);
+  auto& ballRec = ball.AddComponent<Recorder>();
+  Vec3 before;
+  ballRec.onHit = [&](Recorder& r, const engine::Collision&) { before = r.lastVelocity; };
+  RunSeconds(3.0f);
+
+  ASSERT_EQ(ballRec.hits.size(), 1u);
+  ASSERT_EQ(groundRec.hits.size(), 1u);
+  const auto& hit = ballRec.hits[0];
+  EXPECT_EQ(hit.other, "ground");
+  EXPECT_FALSE(hit.otherHasBody);
+  ASSERT_FALSE(hit.contacts.empty());
+  for (const auto& p : hit.contacts) {
+    EXPECT_NEAR(p.point.y, 0.0f, 0.02f);  // the box's top face
+    EXPECT_NEAR(p.point.x, 1.0f, 0.05f);
+    EXPECT_NEAR(p.point.z, -0.5f, 0.05f);
+    ExpectNear(p.normal, {0, 1, 0}, 1e-3f);  // from the box towards the ball
+  }
+  // Other side minus this side, as the bodies moved before the step: the ground is still.
+  ASSERT_LT(before.y, -4.0f);
+  ExpectNear(hit.relativeVelocity, -before, 1e-3f);
+  // The ground sees the mirror image.
+  const auto& seen = groundRec.hits[0];
+  EXPECT_EQ(seen.other, "ball");
+  EXPECT_TRUE(seen.otherHasBody);
+  ExpectNear(seen.relativeVelocity, before, 1e-3f);
+  ASSERT_EQ(seen.contacts.size(), hit.contacts.size());
+  ExpectNear(seen.contacts[0].normal, {0, -1, 0}, 1e-3f);
+  EXPECT_EQ(physics.touchingPairCount(), 1);
+}
+
+TEST_F(PhysicsTest, PairThatSeparatesAndTouchesAgainIsReportedAgain) {
+  Ground();
+  auto& ball = Ball({0, 1, 0}, 0.5f);
+  auto& rec = ball.AddComponent<Recorder>();
+  RunSeconds(1.0f);
+  ASSERT_EQ(rec.hits.size(), 1u);
+  ball.GetComponent<Rigidbody>()->SetVelocity({0, 5, 0});  // up and down again
+  RunSeconds(2.0f);
+  EXPECT_EQ(rec.hits.size(), 2u);
+  // A disabled and re-enabled collider touches anew.
+  ball.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+  StepOnce();
+  ball.GetComponent<engine::SphereCollider>()->SetEnabled(true);
+  Steps(3);
+  EXPECT_EQ(rec.hits.size(), 3u);
+}
+
+TEST_F(PhysicsTest, ReportsOfOneStepComeInTheOrderTheCollidersWereEnabled) {
+  Ground();
+  std::vector<std::string> order;
+  for (const char* name : {"c", "a", "b"}) {
+    float x = name[0] == 'a' ? -3.f : name[0] == 'b' ? 0.f : 3.f;
+    auto& ball = Ball({x, 0.6f, 0}, 0.5f, 1, name);
+    ball.AddComponent<Recorder>().onHit = [&order](Recorder& r, const engine::Collision&) {
+      order.push_back(r.gameObject().name());
+    };
+  }
+  RunSeconds(0.5f);
+  EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b"}));
+}
+
+TEST_F(PhysicsTest, BodyEnteringATriggerIsReportedOnceToBothSides) {
+  auto& zone = StaticBox({0, 0, 0}, {2, 2, 2}, "zone");
+  zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  auto& zoneRec = zone.AddComponent<Recorder>();
+  auto& ball = Ball({0, 4, 0}, 0.25f);
+  auto& rec = ball.AddComponent<Recorder>();
+  RunSeconds(0.85f);  // falls into it
+  ASSERT_GT(ball.transform().position().y, -1.0f);
+  ASSERT_LT(ball.transform().position().y, 1.0f);
+  RunSeconds(1.0f);  // and through it: a trigger does not hold anything
+  EXPECT_LT(ball.transform().position().y, -2.0f);
+  EXPECT_EQ(zoneRec.triggers, (std::vector<std::string>{"ball"}));
+  EXPECT_EQ(rec.triggers, (std::vector<std::string>{"zone"}));
+  EXPECT_TRUE(rec.hits.empty());
+  // Back above it, falling in again, counts again.
+  ball.transform().SetPosition({0, 4, 0});
+  ball.GetComponent<Rigidbody>()->SetVelocity({});
+  RunSeconds(0.85f);
+  EXPECT_EQ(zoneRec.triggers.size(), 2u);
+}
+
+TEST_F(PhysicsTest, TriggerCarriedByAMovingBodyReportsWhatItSweepsOver) {
+  StaticBox({3, 0, 0}, {0.5f, 0.5f, 0.5f}, "post");
+  auto& shell = world.CreateObject("shell");
+  auto& body = shell.AddComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  auto& zone = shell.AddComponent<engine::SphereCollider>();
+  zone.SetIsTrigger(true);
+  zone.SetRadius(0.3f);
+  auto& rec = shell.AddComponent<Recorder>();
+  body.SetVelocity({5, 0, 0});
+  RunSeconds(1.0f);
+  EXPECT_EQ(rec.triggers, (std::vector<std::string>{"post"}));
+  EXPECT_EQ(zone.attachedRigidbody(), &body);
+  EXPECT_GT(shell.transform().position().x, 4.0f);  // passed through
+}
+
+TEST_F(PhysicsTest, StaticTriggerIgnoresStaticColliders) {
+  auto& zone = StaticBox({0, 0, 0}, {2, 2, 2}, "zone");
+  zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  auto& rec = zone.AddComponent<Recorder>();
+  StaticBox({0, 0, 0}, {1, 1, 1}, "inside");
+  RunSeconds(0.2f);
+  EXPECT_TRUE(rec.triggers.empty());
+}
+
+TEST_F(PhysicsTest, CompoundChildColliderReportsToItsObjectAndToTheBodyObject) {
+  Ground();
+  auto& cart = world.CreateObject("cart");
+  cart.transform().SetPosition({0, 2, 0});
+  cart.AddComponent<Rigidbody>().SetMass(5);
+  auto& cartRec = cart.AddComponent<Recorder>();
+  auto& wheel = world.CreateObject("wheel", &cart.transform());
+  wheel.transform().SetLocalPosition({0, -0.5f, 0});
+  wheel.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
+  auto& wheelRec = wheel.AddComponent<Recorder>();
+  auto& roof = world.CreateObject("roof", &cart.transform());
+  roof.transform().SetLocalPosition({0, 0.5f, 0});
+  roof.AddComponent<engine::BoxCollider>().SetSize({1, 0.2f, 1});
+  RunSeconds(2.0f);
+  ASSERT_EQ(wheelRec.hits.size(), 1u);
+  EXPECT_EQ(wheelRec.hits[0].thisCollider, "wheel");
+  ASSERT_EQ(cartRec.hits.size(), 1u);
+  EXPECT_EQ(cartRec.hits[0].thisCollider, "wheel");
+  // The compound rests on its lowest part: wheel bottom at y = 0.
+  EXPECT_NEAR(cart.transform().position().y, 0.8f, 0.03f);
+  EXPECT_EQ(roof.GetComponent<engine::BoxCollider>()->attachedRigidbody(), cart.GetComponent<Rigidbody>());
+}
+
+// Balls falling onto a row of pads in the same step; each pad's handler changes the scene.
+TEST_F(PhysicsTest, HandlersMayDeactivateRemoveReparentAndReenableObjects) {
+  Ground();
+  auto& keeper = world.CreateObject("keeper");
+  std::vector<engine::GameObject*> balls;
+  for (int i = 0; i < 4; ++i) {
+    auto& b = Ball({i * 2.0f, 0.505f, 0}, 0.5f, 1, "ball" + std::to_string(i));
+    b.AddComponent<Recorder>();
+    balls.push_back(&b);
+  }
+  auto& r0 = *balls[0]->GetComponent<Recorder>();
+  auto& r1 = *balls[1]->GetComponent<Recorder>();
+  auto& r2 = *balls[2]->GetComponent<Recorder>();
+  auto& r3 = *balls[3]->GetComponent<Recorder>();
+  r0.onHit = [](Recorder& r, const engine::Collision&) { r.gameObject().SetActive(false); };
+  r1.onHit = [this](Recorder& r, const engine::Collision&) { world.Destroy(r.gameObject()); };
+  r2.onHit = [&](Recorder& r, const engine::Collision&) {
+    if (r.hits.size() > 1) return;
+    r.transform().SetParent(&keeper.transform());
+    r.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    r.GetComponent<engine::SphereCollider>()->SetEnabled(true);
+  };
+  r3.onHit = [this, &balls](Recorder&, const engine::Collision& c) {
+    // Destroy another ball at once, between its reports.
+    world.DestroyImmediate(*balls[1]);
+    EXPECT_EQ(c.gameObject->name(), "ground");
+  };
+  Steps(3);
+  EXPECT_FALSE(balls[0]->activeSelf());
+  EXPECT_EQ(r0.hits.size(), 1u);
+  EXPECT_EQ(r3.hits.size(), 1u);
+  EXPECT_EQ(balls[2]->transform().parent(), &keeper.transform());
+  RunSeconds(1.0f);
+  // The re-enabled collider touched anew once; the reparented ball still rests on the ground.
+  EXPECT_EQ(r2.hits.size(), 2u);
+  EXPECT_NEAR(balls[2]->transform().position().y, 0.5f, 0.02f);
+  // The deactivated one comes back and touches again.
+  balls[0]->SetActive(true);
+  r0.onHit = nullptr;
+  RunSeconds(0.5f);
+  EXPECT_EQ(r0.hits.size(), 2u);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
+  auto& ground = Ground();
+  ground.SetLayer(3);
+  auto& ghost = Ball({0, 1, 0}, 0.5f, 1, "ghost");
+  ghost.SetLayer(4);
+  auto& solid = Ball({3, 1, 0}, 0.5f, 1, "solid");
+  physics.IgnoreLayerCollision(3, 4);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(4, 3));
+  RunSeconds(1.0f);
+  EXPECT_LT(ghost.transform().position().y, -1.0f);
+  EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.02f);
+  // Allowed again: a ball on layer 4 lands.
+  physics.IgnoreLayerCollision(3, 4, false);
+  ghost.transform().SetPosition({0, 1, 0});
+  ghost.GetComponent<Rigidbody>()->SetVelocity({});
+  RunSeconds(1.0f);
+  EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesDynamicOnesAndReportsTheContact) {
+  auto& pusher = world.CreateObject("pusher");
+  pusher.transform().SetPosition({-2, 0, 0});
+  pusher.AddComponent<Rigidbody>().SetIsKinematic(true);
+  pusher.AddComponent<engine::BoxCollider>();
+  auto& rec = pusher.AddComponent<Recorder>();
+  auto& ball = Ball({0, 0, 0}, 0.5f);
+  ball.GetComponent<Rigidbody>()->SetUseGravity(false);
+  for (int i = 0; i < 50; ++i) {
+    pusher.transform().Translate({0.05f, 0, 0}, engine::Space::World);
+    StepOnce();
+  }
+  EXPECT_GT(ball.transform().position().x, 1.0f);
+  ASSERT_EQ(rec.hits.size(), 1u);
+  EXPECT_EQ(rec.hits[0].other, "ball");
+}
+
+}  // namespace
+}  // namespace physics_test
