@@ -43,7 +43,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-Bounds Collider::bounds() const {
+ColliderBounds Collider::bounds() const {
   if (!slot_ || !slot_->live || !slot_->shape) return {};
   btTransform pose;
   if (slot_->mode == ColliderMode::Standalone && slot_->object) {

@@ -127,7 +127,7 @@ TEST_F(PhysicsTest, MovedAndResizedStaticColliderIsFoundWhereItIsNow) {
   box.GetComponent<engine::BoxCollider>()->SetCenter({0, 0, -1});  // scaled by 4 as well
   ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 12.0f, 1e-3f);
-  engine::Bounds b = box.GetComponent<engine::BoxCollider>()->bounds();
+  engine::ColliderBounds b = box.GetComponent<engine::BoxCollider>()->bounds();
   ExpectNear(b.center, {0, 0, 16}, 1e-3f);
   ExpectNear(b.extents, {1, 1, 4}, 1e-3f);
 }
