@@ -105,6 +105,11 @@ class gameManage : public engine::Behaviour<gameManage> {
   void ShowButton(engine::GameObject* button);
   void HideButton(engine::GameObject* button);
 
+  // coinText shows coinCount as a plain decimal integer.
+  void ShowCoins();
+  // count + add, held within the range of int.
+  static int AddCoins(int count, long long add);
+
   // Read access to the working state, for the scene's tools and tests.
   engine::GameObject* activeList() const { return _activeList.get(); }
   float effectsVolume() const { return _effectsVolume; }

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/pointer.h"
 
 namespace engine {
 class Text;
@@ -16,7 +17,10 @@ namespace game {
 
 class gameManage;
 
-class btncontrol : public engine::Behaviour<btncontrol> {
+class btncontrol : public engine::Behaviour<btncontrol>,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerUpHandler,
+                   public engine::IPointerExitHandler {
  public:
   int atkObjNum = 0;
   // Auto-fire duration in seconds (auto-fire button).
@@ -39,9 +43,20 @@ class btncontrol : public engine::Behaviour<btncontrol> {
   void Start();
   // The countdown of the auto-fire button.
   void FixedUpdate();
-  // The press handler: select, auto-fire or unlock.
-  void Press();
+  // Press: select, auto-fire or unlock. Release and exit do nothing.
+  void OnPointerDown(const engine::PointerEventData& e) override;
+  void OnPointerUp(const engine::PointerEventData& e) override;
+  void OnPointerExit(const engine::PointerEventData& e) override;
+  // The end of this button's auto-fire, `autoFireCD` seconds after the press.
   engine::Routine waitAutoFire();
+
+ private:
+  enum class Role { None, Attack, Unlock, AutoFire };
+  Role role() const;
+  void Select();
+  void StartAutoFire();
+  void Unlock();
+  void ShowTime(std::string_view text);
 };
 
 }  // namespace game

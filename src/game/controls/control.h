@@ -39,6 +39,14 @@ class control : public engine::Behaviour<control> {
   void OnMouseButtonUp();
 
   ObjectsPooler* pooler() const { return _pooler.get(); }
+
+ private:
+  // The ray from the camera through the touch hits a collider tagged "groud"; `point` is the hit.
+  bool GroundTest(engine::Vec3& point) const;
+  bool SelectorOpen() const;
+  void ReleaseHeld();
+  // A knife comes from the standard pool; false when the pool has none to give.
+  bool PlaceKnife(engine::GameObject& knife, engine::Vec3 point);
 };
 
 }  // namespace game
