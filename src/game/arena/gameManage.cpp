@@ -9,7 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/arena/ShopList.h"
@@ -61,7 +61,7 @@ int gameManage::AddCoins(int count, long long add) {
 }
 
 void gameManage::ShowCoins() {
-  if (engine::Text* label = coinText.get()) label->SetText(std::to_string(coinCount));
+  if (engine::Text* label = coinText.get()) label->text = std::to_string(coinCount);
 }
 
 // --- start-up ---
@@ -102,7 +102,7 @@ void gameManage::Start() {
     GameObject* attack = setUp->ButtonAttack.get();
     Transform* iconObj = attack && attack->transform().childCount() > 0 ? attack->transform().GetChild(0) : nullptr;
     if (auto* icon = iconObj ? iconObj->gameObject().GetComponent<engine::Image>() : nullptr)
-      icon->SetSprite(i < wqImage.size() ? wqImage[i] : nullptr);
+      icon->sprite = i < wqImage.size() ? wqImage[i] : engine::Sprite{};
   }
 
   GetSelectedItems();
@@ -112,8 +112,8 @@ void gameManage::Start() {
 
   const engine::Screen& screen = w.screen();
   if (screen.height > 0 && static_cast<float>(screen.width) / static_cast<float>(screen.height) > kFourThirds) {
-    if (auto* s = cs1.get()) s->SetMatchWidthOrHeight(kWideScreenMatch);
-    if (auto* s = cs2.get()) s->SetMatchWidthOrHeight(kWideScreenMatch);
+    if (auto* s = cs1.get()) s->matchWidthOrHeight = kWideScreenMatch;
+    if (auto* s = cs2.get()) s->matchWidthOrHeight = kWideScreenMatch;
   }
 }
 
@@ -221,7 +221,7 @@ void gameManage::getAtkObj(int num) {
   panel->SetActive(true);
   Transform* imageObj = panel->transform().Find("Image");
   auto* image = imageObj ? imageObj->gameObject().GetComponent<engine::Image>() : nullptr;
-  if (image && num >= 0 && static_cast<size_t>(num) < wqImage.size()) image->SetSprite(wqImage[static_cast<size_t>(num)]);
+  if (image && num >= 0 && static_cast<size_t>(num) < wqImage.size()) image->sprite = wqImage[static_cast<size_t>(num)];
 }
 
 void gameManage::BuyAllItems() {
@@ -242,6 +242,39 @@ void gameManage::BuyAllItems() {
   // The start-up reloads the stored coins: keep the ones won since the last save tick.
   w.settings().SetInt(keys::kCoin, coinCount);
   Start();
+}
+
+namespace {
+
+int IntArg(const engine::MessageArg& arg) {
+  if (const int* i = std::get_if<int>(&arg)) return *i;
+  if (const float* f = std::get_if<float>(&arg)) return static_cast<int>(*f);
+  return 0;
+}
+
+GameObject* ObjectArg(const engine::MessageArg& arg) {
+  GameObject* const* obj = std::get_if<GameObject*>(&arg);
+  return obj ? *obj : nullptr;
+}
+
+}  // namespace
+
+bool gameManage::OnMessage(std::string_view name, const engine::MessageArg& arg) {
+  if (name == "coinAdd") coinAdd(IntArg(arg));
+  else if (name == "btnAtkObj") btnAtkObj(IntArg(arg));
+  else if (name == "btnCharSelect") btnCharSelect();
+  else if (name == "btnAutoFire") btnAutoFire(IntArg(arg));
+  else if (name == "getAtkObj") getAtkObj(IntArg(arg));
+  else if (name == "BuyAllItems") BuyAllItems();
+  else if (name == "ShowWeaponsSelector") ShowWeaponsSelector(ObjectArg(arg));
+  else if (name == "HideWeaponsSelector") HideWeaponsSelector();
+  else if (name == "NextPage") NextPage();
+  else if (name == "PrevPage") PrevPage();
+  else if (name == "ShowList") ShowList(ObjectArg(arg));
+  else if (name == "ShowButton") ShowButton(ObjectArg(arg));
+  else if (name == "HideButton") HideButton(ObjectArg(arg));
+  else return false;
+  return true;
 }
 
 // --- weapon bar ---

@@ -3,10 +3,12 @@
 // `ObjectsPooler`: stored progress, the coin count and its timed save, the coin award of every
 // hit, the weapon bar (category lists, pages, selector), auto-fire starts and the unlock panel.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 class Animator;
@@ -15,7 +17,6 @@ class AudioSource;
 class CanvasScaler;
 class GameObject;
 class Text;
-class Texture;
 class Transform;
 }  // namespace engine
 
@@ -30,7 +31,7 @@ class gameManage : public engine::Behaviour<gameManage> {
   // Unlock price of each attack object.
   std::vector<int> atkObjPiece;
   // Icon of each attack object.
-  std::vector<std::shared_ptr<engine::Texture>> wqImage;
+  std::vector<engine::Sprite> wqImage;
   // Where auto-fire weapons stand; a point whose object is active is free.
   std::vector<engine::Ref<engine::Transform>> autoFirePoint;
   // Template of one weapon button (`WeaponButton`).
@@ -104,6 +105,11 @@ class gameManage : public engine::Behaviour<gameManage> {
   void ShowList(engine::GameObject* list);
   void ShowButton(engine::GameObject* button);
   void HideButton(engine::GameObject* button);
+
+  // Buttons of the scene bound by operation name: an int argument for btnAtkObj, btnAutoFire,
+  // getAtkObj and coinAdd, a scene object (or none) for ShowWeaponsSelector, ShowList,
+  // ShowButton and HideButton, none for the others.
+  bool OnMessage(std::string_view name, const engine::MessageArg& arg) override;
 
   // coinText shows coinCount as a plain decimal integer.
   void ShowCoins();

@@ -34,7 +34,7 @@ void SetActiveIfAny(GameObject* obj, bool active) {
 
 void Colour(GameObject* button, engine::Color c) {
   if (!button) return;
-  if (auto* image = button->GetComponent<engine::Image>()) image->SetColor(c);
+  if (auto* image = button->GetComponent<engine::Image>()) image->color = c;
 }
 
 // Every active auto-fire button that is not running an auto-fire leaves.
@@ -91,12 +91,12 @@ void btncontrol::Start() {
   SetActiveIfAny(Sibling(transform(), "btnAutoFire"), false);
   SetActiveIfAny(timeObj, false);
   if (Transform* piece = transform().Find("piece"))
-    if (auto* label = piece->gameObject().GetComponent<engine::Text>()) label->SetText(std::to_string(unlockPiece));
+    if (auto* label = piece->gameObject().GetComponent<engine::Text>()) label->text = std::to_string(unlockPiece);
 }
 
 void btncontrol::ShowTime(std::string_view text) {
   engine::Text* label = timeText.get();
-  if (label && label->text() != text) label->SetText(text);
+  if (label && label->text != text) label->text = text;
 }
 
 void btncontrol::FixedUpdate() {

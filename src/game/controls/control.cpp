@@ -24,7 +24,9 @@ bool control::GroundTest(engine::Vec3& point) const {
   engine::Camera* cam = cameraObj.get();
   if (!cam) return false;
   engine::World& w = world();
-  const engine::Ray ray = cam->ScreenPointToRay(engine::Input::Of(w).mousePosition());
+  const engine::Input* input = engine::Input::Of(w);
+  if (!input) return false;
+  const engine::Ray ray = cam->ScreenPointToRay(input->mousePosition());
   engine::RaycastHit hit;
   if (!engine::PhysicsWorld::Of(w).Raycast(ray, hit)) return false;
   if (!hit.gameObject || !hit.gameObject->CompareTag("groud")) return false;
@@ -77,6 +79,18 @@ bool control::PlaceKnife(GameObject& knife, engine::Vec3 point) {
   // A recycled knife is not created anew, so its start-up runs here.
   RestartKnife(*taken);
   atkObjTemp = taken->transform();
+  return true;
+}
+
+bool control::OnMessage(std::string_view name, const engine::MessageArg&) {
+  if (name == "OnMouseButtonDown")
+    OnMouseButtonDown();
+  else if (name == "OnMouseButton")
+    OnMouseButton();
+  else if (name == "OnMouseButtonUp")
+    OnMouseButtonUp();
+  else
+    return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // manager object beside `gameManage` and `ObjectsPooler`. The scene binds the three touch
 // handlers to its touch input: OnMouseButtonDown when a touch begins, OnMouseButton on every
 // frame while it lasts, OnMouseButtonUp when it ends.
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ class control : public engine::Behaviour<control> {
   void OnMouseButtonDown();
   void OnMouseButton();
   void OnMouseButtonUp();
+  // The touch binding delivers the three handlers by name.
+  bool OnMessage(std::string_view name, const engine::MessageArg& arg) override;
 
   ObjectsPooler* pooler() const { return _pooler.get(); }
 
