@@ -90,6 +90,7 @@ void gameManage::Start() {
     GameObject* weapon = atkObj[i].get();
     if (!weapon || !btn) continue;
     GameObject& button = w.Instantiate(*btn);
+    button.SetName("weapon " + std::to_string(i));  // found by name in scripted runs
     button.SetActive(true);
     SetParent(&button.transform(), weapon);
     button.transform().SetLocalScale({1.5f, 1.5f, 1});
