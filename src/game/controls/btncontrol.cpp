@@ -153,6 +153,7 @@ void btncontrol::StartAutoFire() {
   else
     StartCoroutine(waitAutoFire());
   lastTime = world().time();
+  FixedUpdate();  // the label reads the full duration at once, not one physics step later
 }
 
 engine::Routine btncontrol::waitAutoFire() {
