@@ -238,7 +238,9 @@ class ArenaScene {
     engine::GameObject& counter = Ui("coinCounter", canvas);
     counterAnimator = &counter.AddComponent<engine::Animator>();
     counterAnimator->SetClip("play", Pop());
+    counter.transform().SetLocalPosition({-500, 250, 0});  // a corner, away from the touched floor
     coinLabel = &Ui("coinText", counter).AddComponent<engine::Text>();
+    coinLabel->raycastTarget = false;
 
     showSelector = &Ui("btnShowWeapons", canvas);
     selector = &Ui("WeaponsSelector", canvas);
