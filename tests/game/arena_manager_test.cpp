@@ -94,7 +94,7 @@ TEST(ArenaStartUp, OneButtonPerAttackObjectSkippingEmptyEntries) {
   EXPECT_FLOAT_EQ(s.Button(2, "btnAutoFire")->autoFireCD, 90.0f);
   // The attack button's icon shows the attack object's picture.
   auto* icon = s.Part(2, "btnAtkObj")->transform().GetChild(0)->gameObject().GetComponent<engine::Image>();
-  EXPECT_EQ(icon->sprite.name, s.manager->wqImage[2].name);
+  EXPECT_EQ(icon->sprite.texture, s.manager->wqImage[2]);
 }
 
 TEST(ArenaCoins, TheAwardAddsCoinsWithSoundTriggersAndOneEffectPerFiveCoins) {

@@ -78,8 +78,8 @@ TEST_F(Buttons, UnlockWithExactlyThePriceLeavesNoCoins) {
   EXPECT_TRUE(s.Part(2, "btnAutoFire")->activeSelf());
   EXPECT_TRUE(s.Part(2, "timeText")->activeSelf());
   EXPECT_TRUE(s.manager->getAtkObjUI->activeSelf());
-  EXPECT_EQ(s.manager->getAtkObjUI->transform().Find("Image")->gameObject().GetComponent<engine::Image>()->sprite.name,
-            s.manager->wqImage[2].name);
+  EXPECT_EQ(s.manager->getAtkObjUI->transform().Find("Image")->gameObject().GetComponent<engine::Image>()->sprite.texture,
+            s.manager->wqImage[2]);
   EXPECT_EQ(s.touch->objNum, 2);
   EXPECT_EQ(s.ColourOf(2), kGreen);
   EXPECT_EQ(s.ColourOf(0), kWhite);

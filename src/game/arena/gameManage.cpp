@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -51,6 +52,14 @@ float VolumeFromTenths(int tenths, std::string_view key) {
   if (tenths < 0 || tenths > 10)
     engine::Log::Warning("gameManage: stored \"", key, "\" of ", tenths, " is outside 0..10; using it clamped");
   return static_cast<float>(std::clamp(tenths, 0, 10)) / 10.0f;
+}
+
+// The whole picture of an icon.
+engine::Sprite SpriteOf(std::shared_ptr<engine::Texture> texture) {
+  engine::Sprite sprite;
+  if (texture) sprite.name = texture->name();
+  sprite.texture = std::move(texture);
+  return sprite;
 }
 
 }  // namespace
@@ -103,7 +112,7 @@ void gameManage::Start() {
     GameObject* attack = setUp->ButtonAttack.get();
     Transform* iconObj = attack && attack->transform().childCount() > 0 ? attack->transform().GetChild(0) : nullptr;
     if (auto* icon = iconObj ? iconObj->gameObject().GetComponent<engine::Image>() : nullptr)
-      icon->sprite = i < wqImage.size() ? wqImage[i] : engine::Sprite{};
+      icon->sprite = SpriteOf(i < wqImage.size() ? wqImage[i] : nullptr);
   }
 
   GetSelectedItems();
@@ -222,7 +231,7 @@ void gameManage::getAtkObj(int num) {
   panel->SetActive(true);
   Transform* imageObj = panel->transform().Find("Image");
   auto* image = imageObj ? imageObj->gameObject().GetComponent<engine::Image>() : nullptr;
-  if (image && num >= 0 && static_cast<size_t>(num) < wqImage.size()) image->sprite = wqImage[static_cast<size_t>(num)];
+  if (image && num >= 0 && static_cast<size_t>(num) < wqImage.size()) image->sprite = SpriteOf(wqImage[static_cast<size_t>(num)]);
 }
 
 void gameManage::BuyAllItems() {

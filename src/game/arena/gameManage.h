@@ -8,7 +8,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/ui/graphic.h"
 
 namespace engine {
 class Animator;
@@ -17,6 +16,7 @@ class AudioSource;
 class CanvasScaler;
 class GameObject;
 class Text;
+class Texture;
 class Transform;
 }  // namespace engine
 
@@ -31,7 +31,7 @@ class gameManage : public engine::Behaviour<gameManage> {
   // Unlock price of each attack object.
   std::vector<int> atkObjPiece;
   // Icon of each attack object.
-  std::vector<engine::Sprite> wqImage;
+  std::vector<std::shared_ptr<engine::Texture>> wqImage;
   // Where auto-fire weapons stand; a point whose object is active is free.
   std::vector<engine::Ref<engine::Transform>> autoFirePoint;
   // Template of one weapon button (`WeaponButton`).

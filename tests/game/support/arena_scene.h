@@ -18,7 +18,9 @@
 #include "engine/input/touch_handlers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -84,7 +86,7 @@ class ArenaScene {
   void Register(engine::GameObject& tpl, int price) {
     manager->atkObj.push_back(tpl);
     manager->atkObjPiece.push_back(price);
-    manager->wqImage.push_back(engine::Sprite{nullptr, {0, 0}, {1, 1}, "icon" + std::to_string(manager->atkObj.size())});
+    manager->wqImage.push_back(std::make_shared<engine::Texture>(2, 2, "icon" + std::to_string(manager->atkObj.size())));
   }
   void AddEmptyAttackObject() {
     manager->atkObj.emplace_back();
