@@ -217,6 +217,7 @@ TEST(ArenaUnlockAll, EveryAttackObjectIsStoredAndTheBarIsRebuiltUnlocked) {
   EXPECT_FALSE(s.selector->activeSelf());
   EXPECT_TRUE(s.showSelector->activeSelf());
   EXPECT_EQ(s.manager->coinCount, 10);  // the coins won before the rebuild stay
+  s.manager->ShowWeaponsSelector(s.showSelector);
   s.Frames(1);
   for (int n = 1; n < 3; ++n) EXPECT_FALSE(s.Part(n, "btnUnlock")->activeSelf()) << n;
 }

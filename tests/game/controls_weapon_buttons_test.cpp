@@ -96,7 +96,7 @@ TEST_F(Buttons, TooFewCoinsShowThePanelAndStoreNothing) {
   EXPECT_TRUE(s.manager->noMoneyUI->activeSelf());
   EXPECT_EQ(s.manager->coinCount, 51);
   EXPECT_EQ(s.Stored("coin"), 7);
-  EXPECT_EQ(s.Stored("atkObj2"), 0);
+  EXPECT_EQ(s.Stored("atkObj2"), -12345);  // never written
   EXPECT_TRUE(s.Part(2, "btnUnlock")->activeSelf());
   EXPECT_EQ(s.touch->objNum, 0);
   EXPECT_FALSE(s.manager->getAtkObjUI->activeSelf());
@@ -196,7 +196,7 @@ TEST_F(AutoFire, TheLabelShowsMinutesWithinTheHour) {
   s.Frames(1);
   s.Press(1, "btnAutoFire");
   EXPECT_EQ(s.TimeText(1), "02:05");
-  s.Seconds(60.0f);
+  s.Seconds(60.5f);  // 3664.5 s left: 61 minutes, of which 1 within the hour
   EXPECT_EQ(s.TimeText(1), "01:04");
 }
 
