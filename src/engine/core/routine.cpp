@@ -13,9 +13,21 @@ namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 16;
 
-std::vector<void*>& FreeList(std::size_t cls) {
-  static std::vector<void*> lists[kClasses];
-  return lists[cls];
+// Owns the recycled frames, and gives them back to the heap at exit. A frame freed after that
+// (a routine ended during static destruction) goes straight back to the heap.
+struct FreeLists {
+  std::vector<void*> lists[kClasses];
+  static inline bool gone = false;
+  ~FreeLists() {
+    for (auto& list : lists)
+      for (void* p : list) ::operator delete(p);
+    gone = true;
+  }
+};
+
+std::vector<void*>* FreeList(std::size_t cls) {
+  static FreeLists all;
+  return FreeLists::gone ? nullptr : &all.lists[cls];
 }
 
 std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass - 1; }
@@ -25,10 +37,10 @@ std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass - 1;
 void* AllocateRoutineFrame(std::size_t size) {
   std::size_t cls = ClassOf(size);
   if (cls < kClasses) {
-    auto& list = FreeList(cls);
-    if (!list.empty()) {
-      void* p = list.back();
-      list.pop_back();
+    std::vector<void*>* list = FreeList(cls);
+    if (list && !list->empty()) {
+      void* p = list->back();
+      list->pop_back();
       return p;
     }
     return ::operator new((cls + 1) * kClass);
@@ -39,7 +51,11 @@ void* AllocateRoutineFrame(std::size_t size) {
 void FreeRoutineFrame(void* p, std::size_t size) {
   std::size_t cls = ClassOf(size);
   if (cls < kClasses) {
-    FreeList(cls).push_back(p);
+    if (std::vector<void*>* list = FreeList(cls)) {
+      list->push_back(p);
+      return;
+    }
+    ::operator delete(p);  // the same size class the frame was made with
     return;
   }
   ::operator delete(p);
