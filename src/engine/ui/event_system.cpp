@@ -74,7 +74,7 @@ void EventSystem::RaycastAll(World& world, Vec2 point, std::vector<GameObject*>&
     if (!clip.Contains(point)) return;
     for (const auto& c : go.components()) {
       if (!c->enabled()) continue;
-      auto* g = dynamic_cast<const Graphic*>(c.get());
+      auto* g = ui_detail::AsGraphic(c.get());
       if (g && g->raycastTarget && g->HitTest(placement, point)) {
         out.push_back(&go);
         return;
@@ -92,7 +92,7 @@ GameObject* EventSystem::Raycast(World& world, Vec2 point) const {
     if (!clip.Contains(point)) return;
     for (const auto& c : go.components()) {
       if (!c->enabled()) continue;
-      auto* g = dynamic_cast<const Graphic*>(c.get());
+      auto* g = ui_detail::AsGraphic(c.get());
       if (g && g->raycastTarget && g->HitTest(placement, point)) {
         top = &go;
         return;
@@ -120,6 +120,11 @@ const EventSystem::PointerTrack* EventSystem::FindTrack(int id) const {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  const PointerTrack* t = FindTrack(pointerId);
+  return t && t->hoveredObj;
+}
+
+bool EventSystem::IsPressOverUi(int pointerId) const {
   const PointerTrack* t = FindTrack(pointerId);
   return t && t->pressOverUi;
 }

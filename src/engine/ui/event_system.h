@@ -38,9 +38,11 @@ class EventSystem : public System {
   GameObject* Raycast(World& world, Vec2 screenPoint) const;
   // All raycast targets at the point, topmost first. Reuses `out`.
   void RaycastAll(World& world, Vec2 screenPoint, std::vector<GameObject*>& out) const;
-  // Whether the current press of that pointer landed on the interface (also after release, in
-  // the frame of the release).
+  // Whether the pointer is over a raycast target now (as of this frame's events).
   bool IsPointerOverGameObject(int pointerId = 0) const;
+  // Whether the current press of that pointer landed on the interface (also in the frame of its
+  // release); such a press belongs to the interface for its whole life.
+  bool IsPressOverUi(int pointerId = 0) const;
   // The object the pointer is over now (the last raycast), or null.
   GameObject* hovered(int pointerId = 0) const;
 

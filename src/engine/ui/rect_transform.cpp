@@ -55,7 +55,7 @@ UiPlacement RectTransform::PlaceChild(const Transform& child, const UiPlacement&
   GameObject& go = child.gameObject();
   UiPlacement out;
   out.canvas = parent.canvas;
-  if (auto* rt = go.GetComponent<RectTransform>()) {
+  if (auto* rt = ui_detail::FindExact<RectTransform>(go)) {
     rt->Sync(parent);
     Vec2 size = rt->sizeDelta_ + Mul(rt->anchorMax_ - rt->anchorMin_, parent.rectSize);
     out.rectSize = size;
@@ -186,9 +186,9 @@ void RectTransform::SetOffsets(Vec2 min, Vec2 max) {
 
 UiRect RectTransform::rect() const {
   UiPlacement p;
-  Vec2 size = sizeDelta_;
-  if (ParentPlacement(p)) size = sizeDelta_ + Mul(anchorMax_ - anchorMin_, p.rectSize);
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  // Under a canvas (or a root canvas itself, which covers the screen).
+  if (Locate(gameObject().transform(), p)) return {p.rectMin.x, p.rectMin.y, p.rectSize.x, p.rectSize.y};
+  return {-pivot_.x * sizeDelta_.x, -pivot_.y * sizeDelta_.y, sizeDelta_.x, sizeDelta_.y};
 }
 
 UiRect RectTransform::screenRect() const {

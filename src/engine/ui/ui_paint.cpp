@@ -12,7 +12,7 @@ void PaintUi(World& world, UiPainter& painter) {
     if (clip.empty()) return;
     for (const auto& c : go.components()) {
       if (!c->enabled()) continue;
-      if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Paint(painter, placement, clip);
+      if (auto* g = ui_detail::AsGraphic(c.get())) g->Paint(painter, placement, clip);
     }
   };
   ui_detail::WalkWorld(world, canvases, visit);

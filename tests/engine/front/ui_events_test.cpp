@@ -67,8 +67,11 @@ TEST(UiEvents, ATouchThatBeganOnAControlStaysTheInterfacesWhenItLeavesIt) {
   ui.input->FeedTouchDown(0, {640, 360});
   ui.Frame();
   EXPECT_TRUE(ui.input->IsPointerOverUi(0));
+  EXPECT_TRUE(ui.events->IsPointerOverGameObject(0));
   ui.input->FeedTouchMove(0, {1000, 600});  // onto the arena
   ui.Frame();
+  EXPECT_FALSE(ui.events->IsPointerOverGameObject(0));
+  EXPECT_TRUE(ui.events->IsPressOverUi(0));
   ui.Frame();
   ui.input->FeedTouchUp(0, {1000, 600});
   ui.Frame();

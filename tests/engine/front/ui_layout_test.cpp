@@ -42,6 +42,9 @@ TEST(UiCanvasScaler, ScaleFollowsWidthHeightOrTheirGeometricBlend) {
     EXPECT_NEAR(ui.canvas->scaleFactor(), c.scale, 1e-4f);
     EXPECT_NEAR(ui.canvas->size().x, c.width / c.scale, 1e-2f);
     EXPECT_NEAR(ui.canvas->size().y, c.height / c.scale, 1e-2f);
+    UiRect root = ui.canvasObj->GetComponent<RectTransform>()->rect();  // the canvas's own rectangle
+    EXPECT_NEAR(root.width, c.width / c.scale, 1e-2f);
+    EXPECT_NEAR(root.x, -0.5f * c.width / c.scale, 1e-2f);
   }
 }
 
