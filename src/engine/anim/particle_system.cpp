@@ -289,15 +289,20 @@ void ParticleSystem::Simulate(float dt) {
     const int owed = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(owed);
     EmitMany(owed, f);
-    while (left > 0.0f) {
-      const float to = std::min(from + left, duration_);
-      EmitBursts(from, to, f);
-      left -= to - from;
-      from = to;
-      if (from >= duration_) {
-        if (!looping_) break;
-        from = 0.0f;
+    // Whole cycle ends are handled apart from the last part, so float rounding can never leave
+    // a sliver of time that does not move `from` along.
+    while (left > 0.0f && from + left >= duration_) {
+      EmitBursts(from, duration_, f);
+      left -= duration_ - from;
+      from = 0.0f;
+      if (!looping_) {
+        from = duration_;
+        left = 0.0f;
       }
+    }
+    if (left > 0.0f) {
+      EmitBursts(from, from + left, f);
+      from += left;
     }
     time_ = from;
     if (!looping_ && time_ >= duration_) {

@@ -274,3 +274,29 @@ TEST_F(ParticleFixture, CopyTakesSettingsOnlyAndPlaysOnAwake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleFixture, CycleTimeAdvancesForEveryFrameLengthOverManyCycles) {
+  // Float rounding at the end of a cycle once left a step that never finished.
+  ps.SetRateOverTime(0);
+  ps.SetStartLifetime(0.01f);
+  ps.SetDuration(5.0f);
+  ps.SetBursts({{0.0f, 1}});
+  ps.Play();
+  for (float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.0137f, 1.0f / 144.0f}) {
+    SCOPED_TRACE(dt);
+    int cycles = 0;
+    float last = ps.time();
+    for (int i = 0; i < 20000; ++i) {
+      ps.Simulate(dt);
+      if (ps.time() < last) ++cycles;
+      last = ps.time();
+      ASSERT_GE(ps.time(), 0.0f);
+      ASSERT_LT(ps.time(), 5.0f);
+    }
+    EXPECT_NEAR(cycles, static_cast<int>(20000 * dt / 5.0f), 1);
+  }
+}
+
+}  // namespace
