@@ -64,6 +64,18 @@ TEST_F(Buttons, LockedAttackObjectsShowTheirPriceAndNoAutoFire) {
   EXPECT_FALSE(s.Part(2, "timeText")->activeSelf());
 }
 
+TEST_F(Buttons, AStoredUnlockFlagOtherThanZeroOrOneIsReportedAndLeavesTheButtonWithoutPrice) {
+  Make(3, WeaponCategory::Gun, {2});
+  s.world.settings().SetInt("atkObj2", 7);
+  OpenSelectorOn(1);
+  engine::LogCapture log;
+  s.Frames(1);
+  EXPECT_TRUE(log.Contains("atkObj2"));
+  EXPECT_TRUE(s.Part(2, "btnUnlock")->activeSelf());
+  EXPECT_EQ(s.Part(2, "btnUnlock")->transform().Find("piece")->gameObject().GetComponent<engine::Text>()->text, "");
+  EXPECT_EQ(s.Stored("atkObj2"), 7);
+}
+
 TEST_F(Buttons, UnlockWithExactlyThePriceLeavesNoCoins) {
   Make(3, WeaponCategory::Gun, {2});
   s.world.settings().SetInt("coin", 52);

@@ -82,6 +82,9 @@ void btncontrol::Start() {
   if (n == 0 && r == Role::Unlock) gameObject().SetActive(false);
 
   const int stored = w.settings().GetInt(keys::AttackObject(n));
+  if (r == Role::Unlock && stored != 0 && stored != 1)
+    engine::Log::Warning("btncontrol: stored \"", keys::AttackObject(n), "\" holds ", stored,
+                         " (0 or 1 expected); the unlock button stays, without a price");
   if (r == Role::Unlock && stored == 1) {
     gameObject().SetActive(false);
     return;
