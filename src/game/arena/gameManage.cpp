@@ -83,48 +83,53 @@ void gameManage::Start() {
   GameObject* head = w.FindWithTag("head");
   aniHead = head ? head->GetComponent<engine::Animator>() : nullptr;
 
-  for (const Ref<GameObject>& c : charObj) SetActiveIfAny(c, false);
-  const int charNum = store.GetInt(keys::kCharNum, 0);
-  if (charNum >= 0 && static_cast<size_t>(charNum) < charObj.size())
-    SetActiveIfAny(charObj[static_cast<size_t>(charNum)], true);
-  else
-    engine::Log::Warning("gameManage: stored \"charNum\" ", charNum, " names no character; none is shown");
-
+  ShowStoredCharacter();
   coinCount = store.GetInt(keys::kCoin, 0);
   ShowCoins();
-
   if (auto* touch = GetComponent<control>()) touch->atkObj = atkObj;
-
-  for (size_t i = 0; i < atkObj.size(); ++i) {
-    GameObject* weapon = atkObj[i].get();
-    if (!weapon || !btn) continue;
-    GameObject& button = w.Instantiate(*btn);
-    button.SetName("weapon " + std::to_string(i));  // found by name in scripted runs
-    button.SetActive(true);
-    SetParent(&button.transform(), weapon);
-    button.transform().SetLocalScale({1.5f, 1.5f, 1});
-    auto* item = weapon->GetComponent<WeaponItem>();
-    const bool canAutoFire = item && item->Category == WeaponCategory::Gun;
-    const int price = i < atkObjPiece.size() ? atkObjPiece[i] : 0;
-    auto* setUp = button.GetComponent<WeaponButton>();
-    if (!setUp) continue;
-    setUp->SetUpButton(static_cast<int>(i), price, autoFireCD, canAutoFire);
-    GameObject* attack = setUp->ButtonAttack.get();
-    Transform* iconObj = attack && attack->transform().childCount() > 0 ? attack->transform().GetChild(0) : nullptr;
-    if (auto* icon = iconObj ? iconObj->gameObject().GetComponent<engine::Image>() : nullptr)
-      icon->sprite = SpriteOf(i < wqImage.size() ? wqImage[i] : nullptr);
-  }
-
+  for (size_t i = 0; i < atkObj.size(); ++i)
+    if (atkObj[i] && btn) MakeWeaponButton(static_cast<int>(i));
   GetSelectedItems();
   Transform* counter = coinText ? coinText->transform().parent() : nullptr;
   coinAni = counter ? counter->gameObject().GetComponent<engine::Animator>() : nullptr;
   CheckButtons();
+  FitWideScreen();
+}
 
-  const engine::Screen& screen = w.screen();
-  if (screen.height > 0 && static_cast<float>(screen.width) / static_cast<float>(screen.height) > kFourThirds) {
-    if (auto* s = cs1.get()) s->matchWidthOrHeight = kWideScreenMatch;
-    if (auto* s = cs2.get()) s->matchWidthOrHeight = kWideScreenMatch;
-  }
+void gameManage::ShowStoredCharacter() {
+  for (const Ref<GameObject>& c : charObj) SetActiveIfAny(c, false);
+  const int charNum = world().settings().GetInt(keys::kCharNum, 0);
+  if (charNum >= 0 && static_cast<size_t>(charNum) < charObj.size())
+    SetActiveIfAny(charObj[static_cast<size_t>(charNum)], true);
+  else
+    engine::Log::Warning("gameManage: stored \"charNum\" ", charNum, " names no character; none is shown");
+}
+
+void gameManage::MakeWeaponButton(int index) {
+  const auto i = static_cast<size_t>(index);
+  GameObject& weapon = *atkObj[i];
+  GameObject& button = world().Instantiate(*btn);
+  button.SetName("weapon " + std::to_string(index));  // found by name in scripted runs
+  button.SetActive(true);
+  SetParent(&button.transform(), &weapon);
+  button.transform().SetLocalScale({1.5f, 1.5f, 1});
+  auto* setUp = button.GetComponent<WeaponButton>();
+  if (!setUp) return;
+  auto* item = weapon.GetComponent<WeaponItem>();
+  const bool canAutoFire = item && item->Category == WeaponCategory::Gun;
+  setUp->SetUpButton(index, i < atkObjPiece.size() ? atkObjPiece[i] : 0, autoFireCD, canAutoFire);
+  GameObject* attack = setUp->ButtonAttack.get();
+  Transform* iconObj = attack && attack->transform().childCount() > 0 ? attack->transform().GetChild(0) : nullptr;
+  if (auto* icon = iconObj ? iconObj->gameObject().GetComponent<engine::Image>() : nullptr)
+    icon->sprite = SpriteOf(i < wqImage.size() ? wqImage[i] : nullptr);
+}
+
+// Wider than 4:3: both canvases follow the width more.
+void gameManage::FitWideScreen() {
+  const engine::Screen& screen = world().screen();
+  if (screen.height <= 0 || static_cast<float>(screen.width) / static_cast<float>(screen.height) <= kFourThirds) return;
+  if (auto* s = cs1.get()) s->matchWidthOrHeight = kWideScreenMatch;
+  if (auto* s = cs2.get()) s->matchWidthOrHeight = kWideScreenMatch;
 }
 
 void gameManage::GetAudioSettings() {

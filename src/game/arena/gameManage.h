@@ -120,6 +120,11 @@ class gameManage : public engine::Behaviour<gameManage> {
   engine::GameObject* activeList() const { return _activeList.get(); }
   float effectsVolume() const { return _effectsVolume; }
   engine::GameObject* showSelectorButton() const { return _showSelectorButton.get(); }
+
+ private:
+  void ShowStoredCharacter();
+  void MakeWeaponButton(int index);
+  void FitWideScreen();
 };
 
 }  // namespace game
