@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/input/touch_handlers.h"
@@ -29,6 +30,13 @@ bool SameName(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+// Positions come from the platform layer and scripts; a broken one must not poison the state.
+bool UsablePosition(Vec2 p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y)) return true;
+  Log::Warning("Input: ignored a pointer event at a position that is not a number");
+  return false;
 }
 
 constexpr std::array<std::string_view, 5> kAxes = {"Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical"};
@@ -155,6 +163,7 @@ void Input::MarkPressOverUi(int pointerId, bool over) {
 // ------------------------------------------------------------------ feeding
 
 void Input::FeedMouseDown(Vec2 px, int button) {
+  if (!UsablePosition(px)) return;
   if (button < 0 || button >= kMouseButtons) {
     Log::Warning("Input: mouse button ", button, " ignored");
     return;
@@ -163,6 +172,7 @@ void Input::FeedMouseDown(Vec2 px, int button) {
 }
 
 void Input::FeedMouseUp(Vec2 px, int button) {
+  if (!UsablePosition(px)) return;
   if (button < 0 || button >= kMouseButtons) {
     Log::Warning("Input: mouse button ", button, " ignored");
     return;
@@ -170,19 +180,24 @@ void Input::FeedMouseUp(Vec2 px, int button) {
   queue_.push_back({EventKind::PointerUp, 0, button, true, px, 0});
 }
 
-void Input::FeedMouseMove(Vec2 px) { queue_.push_back({EventKind::PointerMove, 0, 0, true, px, 0}); }
-void Input::FeedWheel(float notches) { queue_.push_back({EventKind::Wheel, 0, 0, true, {}, notches}); }
+void Input::FeedMouseMove(Vec2 px) {
+  if (UsablePosition(px)) queue_.push_back({EventKind::PointerMove, 0, 0, true, px, 0});
+}
+void Input::FeedWheel(float notches) {
+  if (!std::isfinite(notches)) return Log::Warning("Input: ignored a wheel turn that is not a number");
+  queue_.push_back({EventKind::Wheel, 0, 0, true, {}, notches});
+}
 
 void Input::FeedTouchDown(int finger, Vec2 px) {
-  if (finger < 0) return;
+  if (finger < 0 || !UsablePosition(px)) return;
   queue_.push_back({EventKind::PointerDown, finger, 0, false, px, 0});
 }
 void Input::FeedTouchMove(int finger, Vec2 px) {
-  if (finger < 0) return;
+  if (finger < 0 || !UsablePosition(px)) return;
   queue_.push_back({EventKind::PointerMove, finger, 0, false, px, 0});
 }
 void Input::FeedTouchUp(int finger, Vec2 px) {
-  if (finger < 0) return;
+  if (finger < 0 || !UsablePosition(px)) return;
   queue_.push_back({EventKind::PointerUp, finger, 0, false, px, 0});
 }
 

@@ -1,8 +1,10 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_tree.h"
 
@@ -14,6 +16,13 @@ Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 void WriteLocal(Transform& t, Vec2 xy) {
   Vec3 p = t.localPosition();
   t.SetLocalPosition({xy.x, xy.y, p.z});
+}
+// Layout values come from scenes and game code; one that is not a number would spread to every
+// child, so it is refused with a log line and the old value kept.
+bool Usable(const RectTransform& rt, Vec2 v, const char* what) {
+  if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+  Log::Warning("RectTransform '", rt.gameObject().name(), "': ignored a ", what, " that is not a number");
+  return false;
 }
 }  // namespace
 
@@ -135,6 +144,7 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
+  if (!Usable(*this, v, "position")) return;
   Transform& t = gameObject().transform();
   UiPlacement p;
   if (ParentPlacement(p)) {
@@ -155,6 +165,7 @@ void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+  if (!Usable(*this, min, "anchor") || !Usable(*this, max, "anchor")) return;
   UiPlacement p;
   bool has = ParentPlacement(p);
   if (has) Sync(p);  // take in any move by code first, in the old layout
@@ -164,6 +175,7 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+  if (!Usable(*this, v, "pivot")) return;
   UiPlacement p;
   bool has = ParentPlacement(p);
   if (has) Sync(p);
@@ -171,15 +183,19 @@ void RectTransform::SetPivot(Vec2 v) {
   Resync(has ? &p : nullptr);
 }
 
-void RectTransform::SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+void RectTransform::SetSizeDelta(Vec2 v) {
+  if (Usable(*this, v, "size")) sizeDelta_ = v;
+}
 
 void RectTransform::SetSize(Vec2 size) {
+  if (!Usable(*this, size, "size")) return;
   UiPlacement p;
   Vec2 parentSize = ParentPlacement(p) ? p.rectSize : Vec2{};
   sizeDelta_ = size - Mul(anchorMax_ - anchorMin_, parentSize);
 }
 
 void RectTransform::SetOffsets(Vec2 min, Vec2 max) {
+  if (!Usable(*this, min, "offset") || !Usable(*this, max, "offset")) return;
   sizeDelta_ = max - min;
   SetAnchoredPosition(min + Mul(sizeDelta_, pivot_));
 }

@@ -40,13 +40,13 @@ void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 void Slider::SetMinValue(float v) {
-  if (!std::isfinite(v)) return;
+  if (!std::isfinite(v)) return Log::Warning("Slider '", gameObject().name(), "': ignored a minimum that is not a number");
   min_ = v;
   Set(value_, true);
 }
 
 void Slider::SetMaxValue(float v) {
-  if (!std::isfinite(v)) return;
+  if (!std::isfinite(v)) return Log::Warning("Slider '", gameObject().name(), "': ignored a maximum that is not a number");
   max_ = v;
   Set(value_, true);
 }

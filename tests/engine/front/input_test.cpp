@@ -1,6 +1,9 @@
 // Keys, mouse buttons, axes, touches and the cursor flag of engine::Input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -183,4 +186,19 @@ TEST(Input, BoundTouchHandlersArePassedOnToCopies) {
   EXPECT_EQ(live.GetComponent<Control>()->calls,
             (std::vector<std::string>{"OnMouseButtonDown", "OnMouseButton", "OnMouseButtonUp"}));
   EXPECT_TRUE(c.calls.empty());
+}
+
+TEST(Input, PositionsThatAreNotNumbersAreRefused) {
+  InputWorld w;
+  w.input.FeedMouseMove({40, 50});
+  w.Frame();
+  LogCapture log;
+  w.input.FeedMouseMove({std::nanf(""), 3});
+  w.input.FeedTouchDown(2, {1, std::numeric_limits<float>::infinity()});
+  w.input.FeedWheel(std::nanf(""));
+  w.Frame();
+  EXPECT_EQ(w.input.mousePosition(), Vec2(40, 50));
+  EXPECT_EQ(w.input.touchCount(), 0);
+  EXPECT_FLOAT_EQ(w.input.GetAxis("Mouse ScrollWheel"), 0);
+  EXPECT_EQ(log.Count("not a number"), 3u);
 }

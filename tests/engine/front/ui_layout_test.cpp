@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "engine/core/log.h"
 #include "ui_fixture.h"
 
 using namespace ui_test;
@@ -244,4 +246,17 @@ TEST(UiRaycast, MaskedItemIsDrawnOnlyInsideTheMask) {
   EXPECT_NEAR(painter.quads[0].min.x, 400, 1e-3f);
   EXPECT_NEAR(painter.quads[0].max.x, 500, 1e-3f);
   EXPECT_NEAR(painter.quads[0].uvMax.x, 0.5f, 1e-4f);  // the texture is cut with it
+}
+
+TEST(UiRectTransform, ValuesThatAreNotNumbersAreRefusedAndTheOldOnesKept) {
+  UiWorld ui(800, 600, {800, 600});
+  auto& rt = *ui.Control("c", {100, 50}, {10, 20}).GetComponent<RectTransform>();
+  LogCapture log;
+  rt.SetAnchoredPosition({std::nanf(""), 0});
+  rt.SetSizeDelta({1, std::numeric_limits<float>::infinity()});
+  rt.SetAnchors({0, 0}, {std::nanf(""), 1});
+  EXPECT_EQ(rt.anchoredPosition(), Vec2(10, 20));
+  EXPECT_EQ(rt.sizeDelta(), Vec2(100, 50));
+  EXPECT_EQ(rt.anchorMax(), Vec2(0.5f, 0.5f));
+  EXPECT_EQ(log.Count("not a number"), 3u);
 }
