@@ -65,7 +65,7 @@ struct BodySlot {
   uint64_t stamp = 0;
   int depth = 0;
   float dampingStep = 0;  // fixed step the damping was converted for
-  btVector3 inertia{1, 1, 1};
+  btVector3 unitInertia{1, 1, 1};  // inertia per kilogram of the current shape
   float minExtent = 0.5f;      // half the thinnest size, for swept collision
   bool usesCompound = false;   // shape is the compound (else one collider's own shape)
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};

@@ -242,8 +242,9 @@ void Impl::ReleaseBody(Rigidbody& r) {
   DisableBody(r);
   for (ColliderSlot* c : standalone)
     if (c->body == b) c->body = nullptr;
-  for (JointSlot* j : joints)
-    if (j->own == b || j->connected == b) {
+  // Disabled joints too: none may keep a constraint on the body about to be deleted.
+  for (auto& slot : jointPool.store)
+    if (JointSlot* j = slot.get(); j->joint && (j->own == b || j->connected == b)) {
       if (j->inWorld) RemoveJoint(*j);
       j->constraint.reset();
       j->own = j->connected = nullptr;
@@ -505,7 +506,7 @@ void Impl::RebuildBody(BodySlot& b) {
     }
     shape = b.compound.get();
   }
-  b.inertia = inertia;
+  b.unitInertia = inertia / mass;
   b.minExtent = minExtent;
   b.usesCompound = shape == b.compound.get();
 
@@ -552,7 +553,8 @@ void Impl::ApplyBodySettings(BodySlot& b) {
     rb.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     rb.setCollisionFlags(flags);
-    rb.setMassProps(std::max(r.mass_, 1e-6f), b.inertia);
+    float mass = std::max(r.mass_, 1e-6f);
+    rb.setMassProps(mass, b.unitInertia * mass);
     if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
   }
   rb.updateInertiaTensor();

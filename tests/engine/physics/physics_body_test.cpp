@@ -193,6 +193,45 @@ TEST_F(PhysicsTest, RestingBodyFallsAsleepAndAnyChangeWakesIt) {
   EXPECT_GT(ball.transform().position().z, rest.z + 1.0f);
 }
 
+TEST_F(PhysicsTest, SleepingBodyWakesWhenItsSupportLeaves) {
+  auto& ground = Ground();
+  auto& ball = Ball({0, 0.5f, 0});
+  RunSeconds(4.0f);
+  ASSERT_TRUE(ball.GetComponent<Rigidbody>()->IsSleeping());
+  ground.SetActive(false);
+  RunSeconds(0.5f);
+  EXPECT_LT(ball.transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, MassChangedInTheWorldTakesEffectAtOnce) {
+  auto& body = *Ball({0, 5, 0}, 0.5f, 1).GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  StepOnce();
+  body.SetMass(4);
+  body.AddForce({8, 0, 0}, ForceMode::Impulse);
+  body.AddTorque({0, 1, 0}, ForceMode::Impulse);
+  StepOnce();
+  EXPECT_NEAR(body.velocity().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(body.angularVelocity().y, 1.0f / (0.4f * 4 * 0.25f), 1e-2f);
+}
+
+TEST_F(PhysicsTest, AddingAndRemovingABodyTurnsColliderDynamicAndStaticAgain) {
+  auto& crate = StaticBox({0, 3, 0}, {1, 1, 1}, "crate");
+  StepOnce();
+  auto& body = crate.AddComponent<Rigidbody>();
+  RunSeconds(0.5f);
+  float dropped = crate.transform().position().y;
+  EXPECT_LT(dropped, 2.0f);
+  world.Destroy(body);
+  RunSeconds(0.5f);
+  EXPECT_FLOAT_EQ(crate.transform().position().y, dropped);
+  EXPECT_EQ(crate.GetComponent<engine::BoxCollider>()->attachedRigidbody(), nullptr);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject, &crate);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 TEST_F(PhysicsTest, FrozenRotationKeepsABodyUprightOnASlope) {
   auto& slope = StaticBox({0, 0, 0}, {10, 1, 10}, "slope");
   slope.transform().SetRotation(engine::Quat::Euler(0, 0, 25));
