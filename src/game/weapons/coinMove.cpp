@@ -28,15 +28,29 @@ void coinMove::Start() {
 }
 
 void coinMove::FixedUpdate() {
-  float dt = world().fixedDeltaTime();
+  const float dt = world().fixedDeltaTime();
   engine::Transform& t = transform();
+  engine::Vec3 position = t.position();
+  engine::Quat rotation = t.rotation();
   if (engine::Transform* target = coinPoint.get()) {
-    engine::Vec3 toTarget = target->position() - t.position();
+    engine::Vec3 toTarget = target->position() - position;
     if (toTarget.SqrLength() > 1e-12f)
-      t.SetRotation(engine::Slerp(t.rotation(), engine::Quat::LookRotation(toTarget), kTurnRate * dt));
+      rotation = engine::Slerp(rotation, engine::Quat::LookRotation(toTarget), kTurnRate * dt);
   }
-  t.Translate(engine::Vec3::Forward() * (kSpeed * dt), engine::Space::Self);
-  if (engine::Transform* coin = coinObj.get()) coin->Rotate(engine::Vec3::Up(), kSpinRate * dt, engine::Space::Self);
+  position += rotation * engine::Vec3{0, 0, kSpeed * dt};  // along its own forward axis, after the turn
+  t.SetPositionAndRotation(position, rotation);
+  if (engine::Transform* coin = coinObj.get()) coin->SetLocalRotation(coin->localRotation() * SpinPerStep(dt));
+}
+
+// The spin of one physics step about the coin's own up axis; every coin of the scene shares it.
+engine::Quat coinMove::SpinPerStep(float dt) {
+  static float cachedStep = -1;
+  static engine::Quat cachedSpin;
+  if (dt != cachedStep) {
+    cachedStep = dt;
+    cachedSpin = engine::Quat::AngleAxis(kSpinRate * dt, engine::Vec3::Up());
+  }
+  return cachedSpin;
 }
 
 }  // namespace game

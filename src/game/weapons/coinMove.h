@@ -2,6 +2,7 @@
 // One flying coin: starts in a random orientation, curves towards "coinPoint" at 5 units per
 // second while its "coin" child spins, and is removed after 1.5 s.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -13,6 +14,8 @@ class coinMove : public engine::Behaviour<coinMove> {
   void FixedUpdate();
 
  private:
+  static engine::Quat SpinPerStep(float dt);
+
   engine::Ref<engine::Transform> coinObj;    // the spinning child "coin"
   engine::Ref<engine::Transform> coinPoint;  // where the coin flies
 };

@@ -1,0 +1,544 @@
+// arena-stress K: K auto-fire guns on a circle round a static target figure, 3600 physics steps
+// at 60 per second as fast as the machine allows, once with every real behaviour of the play
+// scene (arena manager, pool, gun, bullet, coin award, flying coins) and once as the same
+// scenario written directly on Bullet, in this binary, so the ratio is what matters.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bench/bench.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/text.h"
+#include "game/arena/WeaponItem.h"
+#include "game/arena/gameManage.h"
+#include "game/controls/ObjectsPooler.h"
+#include "game/controls/autoFireCD.h"
+#include "game/controls/control.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/coinMove.h"
+#include "game/weapons/existTime.h"
+#include "game/weapons/gun.h"
+
+namespace {
+
+using engine::Quat;
+using engine::Vec3;
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------- the scenario
+
+constexpr int kSteps = 3600;
+constexpr int kStepsPerSecond = 60;
+constexpr float kStep = 1.0f / kStepsPerSecond;
+constexpr float kGravity = -9.81f;
+constexpr float kCircleRadius = 8.0f;
+constexpr float kPointHeight = 1.2f;
+constexpr Vec3 kPlayerPoint{0, 1.3f, 0};
+constexpr Vec3 kCoinPoint{0, 5, 0};
+constexpr Vec3 kMuzzleOffset{0, 0.1f, 0.5f};  // muzzle in the gun's own space
+constexpr float kAtkCD = 0.1f;
+constexpr float kSpread = 3.0f;
+constexpr float kBulletMass = 0.1f;
+constexpr float kBulletRadius = 0.05f;
+constexpr float kForce = 150.0f;  // for one step of 1/60 s on 0.1 kg: 25 m/s
+constexpr int kScore = 10;
+constexpr float kAutoFireFor = 1e6f;     // seconds: far beyond the run
+constexpr float kBulletLifetime = 5.0f;  // the gun's return delay for a bullet
+constexpr float kEffectLifetime = 0.3f;  // muzzle and hit flashes
+constexpr float kCoinLifetime = 1.5f;
+constexpr uint64_t kSeed = 0xa11e5;
+constexpr float kTouchDistance = 0.01f;
+
+enum class PartShape { Box, Sphere, Capsule };
+struct FigurePart {
+  const char* name;
+  PartShape shape;
+  Vec3 center;
+  Vec3 halfExtents;  // box
+  float radius;      // sphere, capsule
+  float height;      // capsule, end to end, along y
+};
+
+// Ten body parts round (0, 1.3, 0): torso, head, upper and lower arms and legs.
+constexpr FigurePart kFigure[] = {
+    {"torso", PartShape::Box, {0, 1.3f, 0}, {0.3f, 0.4f, 0.15f}, 0, 0},
+    {"head", PartShape::Sphere, {0, 1.95f, 0}, {}, 0.2f, 0},
+    {"upperArmL", PartShape::Capsule, {-0.4f, 1.5f, 0}, {}, 0.07f, 0.36f},
+    {"upperArmR", PartShape::Capsule, {0.4f, 1.5f, 0}, {}, 0.07f, 0.36f},
+    {"lowerArmL", PartShape::Capsule, {-0.4f, 1.12f, 0}, {}, 0.06f, 0.36f},
+    {"lowerArmR", PartShape::Capsule, {0.4f, 1.12f, 0}, {}, 0.06f, 0.36f},
+    {"upperLegL", PartShape::Capsule, {-0.15f, 0.7f, 0}, {}, 0.09f, 0.42f},
+    {"upperLegR", PartShape::Capsule, {0.15f, 0.7f, 0}, {}, 0.09f, 0.42f},
+    {"lowerLegL", PartShape::Capsule, {-0.15f, 0.28f, 0}, {}, 0.08f, 0.42f},
+    {"lowerLegR", PartShape::Capsule, {0.15f, 0.28f, 0}, {}, 0.08f, 0.42f},
+};
+
+Vec3 FirePointPosition(int i, int k) {
+  float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(k);
+  return {kCircleRadius * std::cos(a), kPointHeight, kCircleRadius * std::sin(a)};
+}
+
+struct Result {
+  double wallSeconds = 0;
+  long shots = 0;
+  long hits = 0;
+  long coins = 0;
+  size_t peakProjectiles = 0;
+  size_t peakObjects = 0;
+  double allocsPerStep = 0;
+};
+
+double Median(std::vector<uint64_t>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return static_cast<double>(v[v.size() / 2]);
+}
+
+// ---------------------------------------------------------------- with the game's behaviours
+
+// Counts the copies of the muzzle and hit effect templates, i.e. shots and body hits.
+struct CopyCounter : engine::Behaviour<CopyCounter> {
+  long* counter = nullptr;
+  void Awake() { ++*counter; }
+};
+
+class EngineArena {
+ public:
+  explicit EngineArena(int k) : k_(k), world_(engine::WorldOptions{kSeed, kStep, ""}) {}
+
+  Result Run() {
+    Build();
+    Result r;
+    std::vector<uint64_t> allocs;
+    allocs.reserve(kSteps);
+    auto start = Clock::now();
+    for (int step = 0; step < kSteps; ++step) {
+      uint64_t before = bench::Allocations();
+      world_.Step(kStep);
+      if (step >= kStepsPerSecond) allocs.push_back(bench::Allocations() - before);
+      r.peakProjectiles = std::max(r.peakProjectiles, LiveProjectiles());
+      r.peakObjects = std::max(r.peakObjects, world_.liveObjectCount());
+    }
+    r.wallSeconds = bench::Seconds(start);
+    r.shots = shots_;
+    r.hits = hits_;
+    r.coins = manager_->coinCount;
+    r.allocsPerStep = Median(allocs);
+    return r;
+  }
+
+ private:
+  void Build() {
+    auto& physics = engine::PhysicsWorld::Of(world_);
+    physics.SetGravity({0, kGravity, 0});
+    world_.RegisterResource("FX/coin", [](engine::World& w, engine::GameObject& root) {
+      root.AddComponent<game::coinMove>();
+      w.CreateObject("coin", &root.transform());
+    });
+    engine::GameObject& bulletTemplate = BulletTemplate();
+    engine::GameObject& gunTemplate = GunTemplate(bulletTemplate);
+    {
+      engine::World::BuildScope scope(world_);
+      BuildFigure();
+      engine::GameObject& aim = world_.CreateObject("playerPoint");
+      aim.SetTag("playerPoint");
+      aim.transform().SetPosition(kPlayerPoint);
+      BuildManager(gunTemplate);
+    }
+    world_.Step(kStep);  // the manager starts
+    for (int i = 0; i < k_; ++i) manager_->btnAutoFire(0);
+    pool_ = manager_->gameObject().GetComponent<game::ObjectsPooler>();
+  }
+
+  void BuildFigure() {
+    for (const FigurePart& p : kFigure) {
+      engine::GameObject& part = world_.CreateObject(p.name);
+      part.SetTag("body");
+      part.transform().SetPosition(p.center);
+      switch (p.shape) {
+        case PartShape::Box: part.AddComponent<engine::BoxCollider>().SetSize(p.halfExtents * 2.0f); break;
+        case PartShape::Sphere: part.AddComponent<engine::SphereCollider>().SetRadius(p.radius); break;
+        case PartShape::Capsule: {
+          auto& c = part.AddComponent<engine::CapsuleCollider>();
+          c.SetRadius(p.radius);
+          c.SetHeight(p.height);
+          break;
+        }
+      }
+    }
+    engine::GameObject& head = world_.CreateObject("headPivot");
+    head.SetTag("head");
+    head.transform().SetPosition(kFigure[1].center);
+    head.AddComponent<engine::Animator>();
+    engine::GameObject& coinPoint = world_.CreateObject("coinPoint");
+    coinPoint.SetTag("coinPoint");
+    coinPoint.transform().SetPosition(kCoinPoint);
+  }
+
+  engine::GameObject& EffectTemplate(const char* name, long* counter) {
+    engine::GameObject& fx = world_.CreateTemplate(name);
+    fx.AddComponent<CopyCounter>().counter = counter;
+    fx.AddComponent<game::existTime>().eTime = kEffectLifetime;
+    return fx;
+  }
+
+  engine::GameObject& BulletTemplate() {
+    engine::GameObject& b = world_.CreateTemplate("bullet");
+    auto& body = b.AddComponent<engine::Rigidbody>();
+    body.SetMass(kBulletMass);
+    body.SetUseGravity(false);
+    b.AddComponent<engine::SphereCollider>().SetRadius(kBulletRadius);
+    auto& logic = b.AddComponent<game::bullet>();
+    logic.forceCount = kForce;
+    logic.scoreAtk = kScore;
+    logic.fxHit = EffectTemplate("fxHit", &hits_);
+    return b;
+  }
+
+  engine::GameObject& GunTemplate(engine::GameObject& bulletTemplate) {
+    engine::GameObject& g = world_.CreateTemplate("autoGun");
+    g.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    g.AddComponent<game::WeaponItem>().Category = game::WeaponCategory::Gun;
+    g.AddComponent<game::autoFireCD>();
+    engine::GameObject& muzzle = world_.CreateObject("firePoint", &g.transform());
+    muzzle.transform().SetLocalPosition(kMuzzleOffset);
+    auto& logic = g.AddComponent<game::gun>();
+    logic.atkCD = kAtkCD;
+    logic.bullet = bulletTemplate;
+    logic.firePoint = muzzle.transform();
+    logic.forceCount = kForce;
+    logic.piancha = kSpread;
+    logic.scoreAtk = kScore;
+    logic.fxFire = EffectTemplate("fxFire", &shots_);
+    return g;
+  }
+
+  void BuildManager(engine::GameObject& gunTemplate) {
+    engine::GameObject& counterParent = world_.CreateObject("coinCounter");
+    counterParent.AddComponent<engine::Animator>();
+    engine::GameObject& label = world_.CreateObject("coinText", &counterParent.transform());
+    auto& text = label.AddComponent<engine::Text>();
+
+    engine::GameObject& m = world_.CreateObject("gameManage");
+    m.SetTag("gameManage");
+    m.AddComponent<engine::AudioSource>();
+    auto& manager = m.AddComponent<game::gameManage>();
+    m.AddComponent<game::control>();
+    m.AddComponent<game::ObjectsPooler>();
+    manager.atkObj = {gunTemplate};
+    manager.atkObjPiece = {0};
+    manager.autoFireCD = kAutoFireFor;
+    manager.coinText = text;
+    for (int i = 0; i < k_; ++i) {
+      engine::GameObject& point = world_.CreateObject("autoFirePoint");
+      point.transform().SetPosition(FirePointPosition(i, k_));
+      manager.autoFirePoint.push_back(point.transform());
+    }
+    manager_ = &manager;
+  }
+
+  size_t LiveProjectiles() const {
+    size_t live = 0;
+    for (const auto& pool : pool_->AutoFireProjectilePools)
+      for (const auto& obj : *pool)
+        if (obj && obj->activeSelf()) ++live;
+    for (const auto& obj : pool_->ProjectilePool)
+      if (obj && obj->activeSelf()) ++live;
+    return live;
+  }
+
+  int k_;
+  engine::World world_;
+  game::gameManage* manager_ = nullptr;
+  game::ObjectsPooler* pool_ = nullptr;
+  long shots_ = 0;
+  long hits_ = 0;
+};
+
+// ---------------------------------------------------------------- directly on Bullet
+
+// The same work without the engine: shooters aim, fire spread shots from a growing pool of
+// sphere bodies, hits on the figure pay and spawn coins that fly to the coin point, bullets come
+// back after a hit or after 5 s, muzzle and hit flashes live 0.3 s.
+class PlainArena {
+ public:
+  explicit PlainArena(int k) : k_(k), rng_(kSeed) {}
+  ~PlainArena() {
+    for (auto& p : projectiles_)
+      if (p.inWorld) world_->removeRigidBody(p.body.get());
+    for (auto& part : figure_) world_->removeCollisionObject(part.get());
+  }
+
+  Result Run() {
+    Build();
+    Result r;
+    std::vector<uint64_t> allocs;
+    allocs.reserve(kSteps);
+    auto start = Clock::now();
+    for (int step = 0; step < kSteps; ++step) {
+      uint64_t before = bench::Allocations();
+      Step();
+      if (step >= kStepsPerSecond) allocs.push_back(bench::Allocations() - before);
+      r.peakProjectiles = std::max(r.peakProjectiles, liveProjectiles_);
+      r.peakObjects = std::max(r.peakObjects, liveProjectiles_ + coins_.size() + flashes_.size());
+    }
+    r.wallSeconds = bench::Seconds(start);
+    r.shots = shots_;
+    r.hits = hits_;
+    r.coins = coinCount_;
+    r.allocsPerStep = Median(allocs);
+    return r;
+  }
+
+ private:
+  struct Shooter {
+    Vec3 position;
+    Quat rotation;
+    float timeTemp = 0;
+  };
+  struct Projectile {
+    std::unique_ptr<btRigidBody> body;
+    bool active = false;
+    bool inWorld = false;
+    bool hit = false;
+    bool launched = false;       // a fresh body is pushed a second time by its deferred start
+    bool secondLaunch = false;
+  };
+  struct Return {
+    int index;
+    double time;
+  };
+  struct Coin {
+    Vec3 position;
+    Quat rotation;
+    Quat spin;
+    double until;
+  };
+
+  void Build() {
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+    world_->setGravity(btVector3(0, kGravity, 0));
+    for (const FigurePart& p : kFigure) {
+      std::unique_ptr<btCollisionShape> shape;
+      switch (p.shape) {
+        case PartShape::Box:
+          shape = std::make_unique<btBoxShape>(btVector3(p.halfExtents.x, p.halfExtents.y, p.halfExtents.z));
+          break;
+        case PartShape::Sphere: shape = std::make_unique<btSphereShape>(p.radius); break;
+        case PartShape::Capsule: shape = std::make_unique<btCapsuleShape>(p.radius, p.height - 2 * p.radius); break;
+      }
+      auto obj = std::make_unique<btCollisionObject>();
+      obj->setCollisionShape(shape.get());
+      obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)));
+      obj->setUserIndex(-1);  // a body part
+      world_->addCollisionObject(obj.get());
+      shapes_.push_back(std::move(shape));
+      figure_.push_back(std::move(obj));
+    }
+    for (int i = 0; i < k_; ++i) shooters_.push_back({FirePointPosition(i, k_), Quat::Identity(), 0});
+    sphere_ = std::make_unique<btSphereShape>(kBulletRadius);
+    sphere_->calculateLocalInertia(kBulletMass, inertia_);
+    // Every auto-fire start fills the shared pool with ten more.
+    for (int i = 0; i < 10 * k_; ++i) AddProjectile();
+  }
+
+  int AddProjectile() {
+    btRigidBody::btRigidBodyConstructionInfo info(kBulletMass, nullptr, sphere_.get(), inertia_);
+    Projectile p;
+    p.body = std::make_unique<btRigidBody>(info);
+    p.body->setUserIndex(static_cast<int>(projectiles_.size()));
+    p.body->setActivationState(DISABLE_DEACTIVATION);
+    p.body->setFlags(p.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity off, as the pool leaves it
+    projectiles_.push_back(std::move(p));
+    return static_cast<int>(projectiles_.size()) - 1;
+  }
+
+  int Draw() {
+    for (size_t i = 0; i < projectiles_.size(); ++i)
+      if (!projectiles_[i].active) return static_cast<int>(i);
+    return AddProjectile();
+  }
+
+  static btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+  void Activate(Projectile& p, Vec3 position, Quat rotation) {
+    p.body->setWorldTransform(btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), Bt(position)));
+    p.body->setLinearVelocity(btVector3(0, 0, 0));
+    p.body->setAngularVelocity(btVector3(0, 0, 0));
+    p.body->setGravity(btVector3(0, 0, 0));
+    p.body->clearForces();
+    world_->addRigidBody(p.body.get());
+    p.active = p.inWorld = true;
+    ++liveProjectiles_;
+  }
+
+  void Deactivate(Projectile& p) {
+    if (p.inWorld) world_->removeRigidBody(p.body.get());
+    p.inWorld = p.active = p.hit = false;
+    --liveProjectiles_;
+  }
+
+  void Push(Projectile& p, Quat rotation) {
+    Vec3 f = rotation * (Vec3::Forward() * kForce);
+    p.body->applyCentralForce(Bt(f));
+  }
+
+  void Fire(Shooter& s, double now) {
+    Vec3 muzzle = s.position + s.rotation * kMuzzleOffset;
+    flashes_.push_back(now + kEffectLifetime);
+    ++shots_;
+    int index = Draw();
+    Projectile& p = projectiles_[static_cast<size_t>(index)];
+    Vec3 e = s.rotation.EulerAngles();
+    e.x += rng_.Range(-kSpread, kSpread);
+    e.y += rng_.Range(-kSpread, kSpread);
+    e.z += rng_.Range(-kSpread, kSpread);
+    Quat rotation = Quat::Euler(e);
+    Activate(p, muzzle, rotation);
+    returns_.push_back({index, now + kBulletLifetime});
+    Push(p, rotation);
+    p.secondLaunch = !p.launched;
+    p.launched = true;
+  }
+
+  void Hit(Projectile& p, double now) {
+    p.hit = true;
+    ++hits_;
+    coinCount_ += kScore;
+    for (int i = 0; i < kScore / 5 + 1; ++i) {
+      Vec3 e{static_cast<float>(rng_.Range(0, 360)), static_cast<float>(rng_.Range(0, 360)),
+             static_cast<float>(rng_.Range(0, 360))};
+      coins_.push_back({kPlayerPoint, Quat::Euler(e), Quat::Identity(), now + kCoinLifetime});
+    }
+    flashes_.push_back(now + kEffectLifetime);
+    world_->removeRigidBody(p.body.get());  // collider off: out of the world
+    p.inWorld = false;
+    returns_.push_back({p.body->getUserIndex(), now});
+  }
+
+  void FlyCoins() {
+    for (Coin& c : coins_) {
+      Vec3 to = kCoinPoint - c.position;
+      if (to.SqrLength() > 1e-12f) c.rotation = engine::Slerp(c.rotation, Quat::LookRotation(to), 7 * kStep);
+      c.position += c.rotation * (Vec3::Forward() * (5 * kStep));
+      c.spin = c.spin * Quat::AngleAxis(1500 * kStep, Vec3::Up());
+    }
+  }
+
+  // Surfaces within a centimetre count as touching.
+  static bool Touches(const btPersistentManifold& m) {
+    for (int p = 0; p < m.getNumContacts(); ++p)
+      if (m.getContactPoint(p).getDistance() <= kTouchDistance) return true;
+    return false;
+  }
+
+  void CollectHits(double now) {
+    int n = dispatcher_.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+      if (!Touches(*m)) continue;
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      const btCollisionObject* shot = a->getUserIndex() >= 0 ? a : b;
+      const btCollisionObject* other = shot == a ? b : a;
+      if (shot->getUserIndex() < 0 || other->getUserIndex() >= 0) continue;
+      Projectile& p = projectiles_[static_cast<size_t>(shot->getUserIndex())];
+      if (p.active && p.inWorld && !p.hit) Hit(p, now);
+    }
+  }
+
+  void Step() {
+    ++steps_;
+    double now = steps_ * static_cast<double>(kStep);
+    float clock = static_cast<float>(now);
+    // Fixed step: aim and fire, coins fly, then physics and its contacts.
+    for (Shooter& s : shooters_) {
+      s.rotation = Quat::LookRotation(kPlayerPoint - s.position);
+      if (clock > s.timeTemp) {
+        Fire(s, now);
+        s.timeTemp = clock + kAtkCD;
+      }
+    }
+    FlyCoins();
+    world_->stepSimulation(kStep, 1, kStep);
+    CollectHits(now);
+    // Frame: deferred starts launch fresh bullets again, then due returns and removals.
+    for (Projectile& p : projectiles_)
+      if (p.secondLaunch) {
+        p.secondLaunch = false;
+        if (p.inWorld) Push(p, FromBt(p.body->getWorldTransform().getRotation()));
+      }
+    for (Return& r : returns_) {
+      if (r.time > now + 1e-9) continue;
+      Projectile& p = projectiles_[static_cast<size_t>(r.index)];
+      if (p.active) Deactivate(p);
+      r.index = -1;
+    }
+    std::erase_if(returns_, [](const Return& r) { return r.index < 0; });
+    std::erase_if(coins_, [now](const Coin& c) { return c.until <= now + 1e-9; });
+    std::erase_if(flashes_, [now](double until) { return until <= now + 1e-9; });
+  }
+
+  static Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+  int k_;
+  engine::Random rng_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> figure_;
+  std::unique_ptr<btSphereShape> sphere_;
+  btVector3 inertia_{0, 0, 0};
+  std::vector<Shooter> shooters_;
+  std::vector<Projectile> projectiles_;
+  std::vector<Return> returns_;
+  std::vector<Coin> coins_;
+  std::vector<double> flashes_;
+  size_t liveProjectiles_ = 0;
+  long steps_ = 0;
+  long shots_ = 0;
+  long hits_ = 0;
+  long coinCount_ = 0;
+};
+
+// ---------------------------------------------------------------- entry
+
+int ArenaStress(const bench::Args& args) {
+  int k = 10;
+  if (!args.empty()) {
+    char* end = nullptr;
+    long v = std::strtol(args[0].c_str(), &end, 10);
+    if (!end || *end != '\0' || v < 1 || v > 10000) {
+      std::fprintf(stderr, "arena-stress: K must be a whole number from 1 to 10000, not '%s'\n", args[0].c_str());
+      return 2;
+    }
+    k = static_cast<int>(v);
+  }
+  Result game = EngineArena(k).Run();
+  Result plain = PlainArena(k).Run();
+  std::printf(
+      "bench=arena-stress K=%d steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
+      "peak_live_objects=%zu allocs_per_step=%.0f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld ratio=%.2f\n",
+      k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
+      game.allocsPerStep, plain.wallSeconds, plain.shots, plain.hits,
+      plain.wallSeconds > 0 ? game.wallSeconds / plain.wallSeconds : 0.0);
+  return 0;
+}
+
+}  // namespace
+
+static bench::Registrar r("arena-stress", ArenaStress, false);
