@@ -381,7 +381,8 @@ void Input::DispatchTouchHandlers(World& world) {
     if (!h) continue;
     const Pointer* p = FindPointer(h->pointerId);
     if (!p) continue;
-    if (p->down[0] && !p->overUi && h->isActiveAndEnabled()) {
+    const bool blockedByUi = p->overUi && uiCompatibility_;
+    if (p->down[0] && !blockedByUi && h->isActiveAndEnabled()) {
       h->touching_ = true;
       h->onDown.Invoke();
     }

@@ -80,6 +80,11 @@ class Input : public System {
   bool cursorVisible() const { return cursorVisible_; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
+  // User-interface compatibility of the touch bindings, on by default: a press that lands on an
+  // interface control does not reach them. Switched off, the bindings get every touch.
+  bool uiCompatibility() const { return uiCompatibility_; }
+  void SetUiCompatibility(bool on) { uiCompatibility_ = on; }
+
   // Whether the current (or just ended) press of this pointer landed on an interface control;
   // such a press never reaches the touch bindings.
   bool IsPointerOverUi(int pointerId = 0) const;
@@ -157,6 +162,7 @@ class Input : public System {
   std::vector<uint8_t> keyHeld_, keyDown_, keyUp_;
   float wheel_ = 0;
   bool cursorVisible_ = true;
+  bool uiCompatibility_ = true;
   long latchedFrame_ = -1;
   bool scannedHandlers_ = false;
   std::vector<Ref<TouchHandlers>> handlers_;

@@ -2,7 +2,8 @@
 // Routes the touches of one pointer (the mouse / first finger by default) to three handlers, in
 // the frame-input phase: onDown when the touch begins, onHold on every frame while it lasts
 // (also the frame it began, after onDown), onUp in the frame it ends. A touch whose press landed
-// on an interface control reaches none of them, for its whole life.
+// on an interface control reaches none of them, for its whole life (unless the input's
+// user-interface compatibility is switched off, Input::SetUiCompatibility).
 //
 // A scene binds it to a behaviour either by message name (copied with templates and remapped;
 // delivered through OnMessage):
