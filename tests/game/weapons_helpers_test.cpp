@@ -3,13 +3,19 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/touch_handlers.h"
+#include "engine/ui/ui.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
+#include "game/weapons/MouseLock2.h"
 #include "game/weapons/PhysicsUpdateRate.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Rotatefan.h"
 #include "game/weapons/Test.h"
+#include "game/weapons/UICompatibility.h"
 #include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
 
@@ -158,6 +164,66 @@ TEST(WeaponsHelpers, CoinWithoutItsCoinChildOrWithoutACoinPointStillFlies) {
   EXPECT_EQ(stray.transform().localRotation(), Quat::Identity()) << "nothing spins";
   EXPECT_NEAR(Distance(coinFx.transform().position(), before), 30.0f * kFrame, 1e-3f);
   EXPECT_LT(engine::Angle(coinFx.transform().rotation(), heading), 1e-3f) << "no target: straight on";
+}
+
+TEST(WeaponsHelpers, MouseLock2HidesThePointerEveryFrame) {
+  World w = MakeWorld();
+  engine::Input& input = engine::Input::Install(w);
+  w.CreateObject("lock").AddComponent<game::MouseLock2>();
+  w.Step(kFrame);
+  EXPECT_FALSE(input.cursorVisible());
+  input.SetCursorVisible(true);  // something showed it again
+  w.Step(kFrame);
+  EXPECT_FALSE(input.cursorVisible());
+}
+
+// With compatibility on (the default) a press on a control never reaches the arena's touch
+// bindings; switched off through UICompatibility, it does.
+TEST(WeaponsHelpers, UICompatibilityDecidesWhetherPressesOnControlsReachTheTouchBindings) {
+  World w = MakeWorld();
+  w.screen() = {1280, 720};
+  engine::EventSystem::Install(w);
+  engine::Input& input = *engine::Input::Of(w);
+  GameObject& canvas = w.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::CanvasScaler>();
+  canvas.AddComponent<engine::RectTransform>();
+  GameObject& panel = w.CreateObject("panel", &canvas.transform());
+  panel.AddComponent<engine::RectTransform>().SetSizeDelta({400, 300});
+  panel.AddComponent<engine::Image>();
+  panel.AddComponent<engine::Button>();
+  GameObject& arena = w.CreateObject("touch");
+  auto& touch = arena.AddComponent<engine::TouchHandlers>();
+  int downs = 0;
+  touch.onDown.AddListener([&downs] { ++downs; });
+  auto& compat = w.CreateObject("compat").AddComponent<game::UICompatibility>();
+  w.Step(kFrame);
+  auto press = [&](engine::Vec2 px) {
+    input.FeedMouseDown(px);
+    input.FeedMouseUp(px);
+    w.Step(kFrame);
+    w.Step(kFrame);
+  };
+  const engine::Vec2 onPanel{640, 360}, offPanel{50, 50};
+  press(onPanel);
+  EXPECT_EQ(downs, 0);
+  press(offPanel);
+  EXPECT_EQ(downs, 1);
+  compat.SetCompatibility(false);
+  EXPECT_FALSE(input.uiCompatibility());
+  press(onPanel);
+  EXPECT_EQ(downs, 2);
+  compat.SetCompatibility(true);
+  press(onPanel);
+  EXPECT_EQ(downs, 2);
+}
+
+TEST(WeaponsHelpers, UICompatibilityWithoutAnInputSystemOnlyLogs) {
+  World w = MakeWorld();
+  auto& compat = w.CreateObject("compat").AddComponent<game::UICompatibility>();
+  engine::LogCapture log;
+  compat.SetCompatibility(false);
+  EXPECT_TRUE(log.Contains("no input system"));
 }
 
 }  // namespace
