@@ -193,7 +193,6 @@ void EventSystem::ProcessPointers(World& world, Input& input) {
     UpdateHover(world, t, hit, e);
 
     if (p.down[0]) {
-      t.rawPress = Ref<GameObject>(hit);
       t.pressPosition = p.position;
       t.lastPosition = p.position;
       t.dragging = false;
@@ -243,7 +242,6 @@ void EventSystem::ProcessPointers(World& world, Input& input) {
       t.pressObj.Reset();
       t.clickObj.Reset();
       t.dragObj.Reset();
-      t.rawPress.Reset();
       t.dragging = false;
       // A lifted finger is gone from the screen; the mouse stays where it is.
       if (!p.isMouse) UpdateHover(world, t, nullptr, e);

@@ -70,7 +70,6 @@ class EventSystem : public System {
     Ref<GameObject> hoveredObj;        // last raycast hit
     Ref<GameObject> pressObj;          // got the down (or the click handler when none had down)
     Ref<GameObject> clickObj;          // click handler chosen at press
-    Ref<GameObject> rawPress;          // the hit at press
     Ref<GameObject> dragObj;           // drag handler chosen at press
     Vec2 pressPosition;
     Vec2 lastPosition;
