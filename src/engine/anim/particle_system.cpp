@@ -82,8 +82,11 @@ void ParticleSystem::SetSimulationSpace(SimulationSpace s) {
 void ParticleSystem::SetMaxParticles(int n) {
   maxParticles_ = std::clamp(n, 0, kMaxParticlesLimit);
   const size_t limit = static_cast<size_t>(maxParticles_);
-  if (particles_.size() > limit)  // the oldest are at the front
-    particles_.erase(particles_.begin(), particles_.begin() + static_cast<long>(particles_.size() - limit));
+  if (particles_.size() > limit) {  // keep the youngest
+    std::nth_element(particles_.begin(), particles_.begin() + static_cast<long>(limit), particles_.end(),
+                     [](const Particle& a, const Particle& b) { return a.age < b.age; });
+    particles_.resize(limit);
+  }
 }
 
 void ParticleSystem::SetRandomSeed(uint32_t seed) {
@@ -249,38 +252,49 @@ Vec3 ParticleSystem::SimGravity(const Frame& f) const {
   return space_ == SimulationSpace::World ? g : f.rotation.Inverse() * g;
 }
 
-void ParticleSystem::Age(float dt, Vec3 gravity) {
-  // Stable compaction: survivors keep their order, oldest first.
-  size_t out = 0;
+// What the renderer reads: size and colour over life, and the world position.
+inline void ParticleSystem::Refresh(Particle& p, const Frame& f, bool local) const {
+  const float t = p.age / p.lifetime;
+  p.size = p.startSize * Lerp(sizeStart_, sizeEnd_, t);
+  p.color = p.startColor * Lerp(colorStart_, colorEnd_, t);
+  p.position = local ? TransformPointBy(f.localToWorld, p.simPosition) : p.simPosition;
+}
+
+void ParticleSystem::Age(float dt, Vec3 gravity, const Frame& f) {
+  // One pass: age, move, refresh what the renderer reads. A dead particle's place is taken by
+  // the last one (not yet visited), so survivors are never copied about.
+  const bool local = space_ == SimulationSpace::Local;
   const Vec3 dv = gravity * dt;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle& p = particles_[i];
+  Particle* data = particles_.data();
+  size_t n = particles_.size();
+  for (size_t i = 0; i < n;) {
+    Particle& p = data[i];
     p.age += dt;
-    if (p.age >= p.lifetime) continue;
+    if (p.age >= p.lifetime) {
+      --n;
+      if (i != n) p = data[n];
+      else break;
+      continue;
+    }
     p.velocity += dv;
     p.simPosition += p.velocity * dt;
-    if (out != i) particles_[out] = p;
-    ++out;
+    Refresh(p, f, local);
+    ++i;
   }
-  particles_.resize(out);
+  particles_.resize(n);
 }
 
 void ParticleSystem::RefreshFrom(size_t first, const Frame& f) {
   const bool local = space_ == SimulationSpace::Local;
-  for (size_t i = first; i < particles_.size(); ++i) {
-    Particle& p = particles_[i];
-    const float t = p.age / p.lifetime;
-    p.size = p.startSize * Lerp(sizeStart_, sizeEnd_, t);
-    p.color = p.startColor * Lerp(colorStart_, colorEnd_, t);
-    p.position = local ? TransformPointBy(f.localToWorld, p.simPosition) : p.simPosition;
-  }
+  for (size_t i = first; i < particles_.size(); ++i) Refresh(particles_[i], f, local);
 }
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   if (!emitting_ && particles_.empty()) return;
   const Frame f = EmitterFrame();
-  Age(dt, SimGravity(f));
+  Age(dt, SimGravity(f), f);
+  const size_t firstNew = particles_.size();
   if (emitting_) {
     // Emission covers [time_, time_ + dt) of the cycle; a non-looping system ends at its duration.
     float from = time_;
@@ -310,7 +324,7 @@ void ParticleSystem::Simulate(float dt) {
       emitting_ = false;
     }
   }
-  RefreshFrom(0, f);
+  RefreshFrom(firstNew, f);
 }
 
 }  // namespace engine

@@ -150,7 +150,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   // Seconds into the current cycle of the duration.
   float time() const { return time_; }
   int particleCount() const { return static_cast<int>(particles_.size()); }
-  // The live particles; positions are in world space. Valid until the next simulation step.
+  // The live particles, in no particular order; positions are in world space. Valid until the
+  // next simulation step.
   std::span<const Particle> particles() const { return particles_; }
   // Particle storage reserved so far.
   size_t capacity() const { return particles_.capacity(); }
@@ -177,7 +178,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   void EmitOne(const Frame& f);
   void EmitMany(int count, const Frame& f);
   void EmitBursts(float from, float to, const Frame& f);
-  void Age(float dt, Vec3 gravity);
+  void Age(float dt, Vec3 gravity, const Frame& f);
+  void Refresh(Particle& p, const Frame& f, bool local) const;
   void RefreshFrom(size_t first, const Frame& f);
   Vec3 SimGravity(const Frame& f) const;
   float Draw(FloatRange r);

@@ -208,9 +208,13 @@ TEST_F(ParticleFixture, MaxParticlesCapsEmissionAndLoweringItDropsTheOldest) {
   Frames(4);
   ps.Emit(1);
   EXPECT_EQ(ps.particleCount(), 10);
-  ps.SetMaxParticles(4);
-  ASSERT_EQ(ps.particleCount(), 4);
-  EXPECT_FLOAT_EQ(ps.particles()[0].age, 4 * kFrame) << "the newest four stay";
+  ps.SetMaxParticles(12);
+  ps.Emit(2);
+  EXPECT_EQ(ps.particleCount(), 12);
+  ps.SetMaxParticles(2);
+  ASSERT_EQ(ps.particleCount(), 2);
+  EXPECT_FLOAT_EQ(ps.particles()[0].age, 0.0f) << "the newest stay";
+  EXPECT_FLOAT_EQ(ps.particles()[1].age, 0.0f);
   ps.SetMaxParticles(-5);
   EXPECT_EQ(ps.maxParticles(), 0);
   EXPECT_EQ(ps.particleCount(), 0);
