@@ -348,18 +348,26 @@ void Impl::JointChanged(Joint& jt) {
 
 btTransform Impl::ColliderWorldPose(const Collider& c) const {
   const Transform& t = c.transform();
-  return Pose(t.TransformPoint(c.geometry().center), t.rotation());
+  return SafePose(t.TransformPoint(c.geometry().center), t.rotation());
 }
 
 btTransform Impl::ChildPose(const BodySlot& b, const ColliderSlot& c) const {
   const Transform& bt = b.rigidbody->transform();
-  return Pose(bt.position(), bt.rotation()).inverse() * ColliderWorldPose(*c.collider);
+  return SafePose(bt.position(), bt.rotation()).inverse() * ColliderWorldPose(*c.collider);
 }
 
 // Builds the scaled shape when the geometry or the scale changed; returns whether it did.
 bool Impl::BuildShape(ColliderSlot& c) {
   ColliderGeometry g = c.collider->geometry();
   Vec3 s = Abs(c.collider->transform().lossyScale());
+  if (!Finite(g.size) || !Finite(g.center) || !std::isfinite(g.radius) || !std::isfinite(g.height) || !Finite(s)) {
+    Log::Warning("physics: collider on '", c.collider->gameObject().name(), "' has a size that is not a number; made tiny");
+    g.size = Finite(g.size) ? g.size : Vec3{};
+    g.center = Finite(g.center) ? g.center : Vec3{};
+    g.radius = std::isfinite(g.radius) ? g.radius : 0;
+    g.height = std::isfinite(g.height) ? g.height : 0;
+    s = Finite(s) ? s : Vec3{1, 1, 1};
+  }
   if (c.shapeValid && c.shape && s == c.builtScale && g.shape == c.builtGeometry.shape &&
       g.size == c.builtGeometry.size && g.radius == c.builtGeometry.radius &&
       g.height == c.builtGeometry.height && g.direction == c.builtGeometry.direction)
@@ -519,7 +527,7 @@ void Impl::RebuildBody(BodySlot& b) {
     b.rb->setCollisionShape(shape);
   }
   if (!b.hasPose) {
-    btTransform pose = Pose(t.position(), t.rotation());
+    btTransform pose = SafePose(t.position(), t.rotation());
     b.rb->setWorldTransform(pose);
     b.rb->setInterpolationWorldTransform(pose);
     b.rb->setLinearVelocity(r.kinematic_ ? btVector3(0, 0, 0) : ToBt(r.velocity_));
@@ -652,7 +660,7 @@ bool Impl::BuildJoint(JointSlot& j) {
     // From the transforms: they hold the latest poses, moves by game code included.
     auto bodyPose = [](const BodySlot& b) {
       const Transform& bt = b.rigidbody->transform();
-      return Pose(bt.position(), bt.rotation());
+      return SafePose(bt.position(), bt.rotation());
     };
     j.frameOwn = bodyPose(*own).inverse() * frame;
     j.frameConnected = connected ? bodyPose(*connected).inverse() * frame : frame;
@@ -768,6 +776,10 @@ void Impl::SyncIn() {
     uint64_t s = HierarchyStamp(t);
     if (s != b->stamp) {
       b->stamp = s;
+      if (!Finite(t.position()) || !Finite(t.rotation())) {
+        Log::Warning("physics: '", t.gameObject().name(), "' has no valid pose; its body stays where it was");
+        continue;
+      }
       for (ColliderSlot* c : b->colliders)
         if (&c->collider->transform() == &t && Abs(t.lossyScale()) != c->builtScale) MarkDirty(c);
       btTransform pose = Pose(t.position(), t.rotation());
@@ -806,6 +818,10 @@ void Impl::SyncIn() {
     uint64_t s = HierarchyStamp(t);
     if (s == c->stamp) continue;
     c->stamp = s;
+    if (!Finite(t.position()) || !Finite(t.rotation())) {
+      Log::Warning("physics: '", t.gameObject().name(), "' has no valid pose; its collider stays where it was");
+      continue;
+    }
     if (FindOwner(*c->collider) != c->body || Abs(t.lossyScale()) != c->builtScale) {
       MarkDirty(c);
       continue;
@@ -1037,6 +1053,7 @@ void Impl::Deliver() {
 bool Impl::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                    bool hitTriggers) {
   Sync();
+  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) return false;
   float len = direction.Length();
   if (!(len > 1e-12f) || !(maxDistance > 0) || world.getNumCollisionObjects() == 0) return false;
   Vec3 dir = direction / len;

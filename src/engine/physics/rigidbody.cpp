@@ -7,8 +7,20 @@
 
 namespace engine {
 
+using physics_detail::Finite;
 using physics_detail::ToBt;
 using physics_detail::ToVec;
+
+namespace {
+
+// Bullet cannot recover from a non-number; such a value is refused with a log line.
+bool Refused(const Rigidbody& r, const char* what, Vec3 v) {
+  if (Finite(v)) return false;
+  Log::Warning("rigidbody '", r.gameObject().name(), "': ", what, " (", v.x, ", ", v.y, ", ", v.z, ") ignored");
+  return true;
+}
+
+}  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Behaviour<Rigidbody>(o),
@@ -90,7 +102,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-  if (kinematic_) return;  // moved by its transform only
+  if (kinematic_ || Refused(*this, "velocity", v)) return;  // moved by its transform only
   velocity_ = v;
   if (!InWorld()) return;
   slot_->rb->setLinearVelocity(ToBt(v) * slot_->rb->getLinearFactor());
@@ -98,7 +110,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
-  if (kinematic_) return;
+  if (kinematic_ || Refused(*this, "angular velocity", w)) return;
   angularVelocity_ = w;
   if (!InWorld()) return;
   slot_->rb->setAngularVelocity(ToBt(w) * slot_->rb->getAngularFactor());
@@ -106,7 +118,7 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-  if (kinematic_) return;
+  if (kinematic_ || Refused(*this, "force", force)) return;
   if (!InWorld()) {
     switch (mode) {
       case ForceMode::Force: pendingForce_ += force; break;
@@ -131,7 +143,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vec3 localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-  if (kinematic_) return;
+  if (kinematic_ || Refused(*this, "torque", torque)) return;
   float dt = physics_ ? physics_->impl_->lastStep : world().fixedDeltaTime();
   if (!InWorld()) {
     switch (mode) {
@@ -158,7 +170,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
-  if (kinematic_) return;
+  if (kinematic_ || Refused(*this, "force", force) || Refused(*this, "force point", worldPoint)) return;
   if (!InWorld()) {
     AddForce(force, mode);
     return;

@@ -1,4 +1,7 @@
 // Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping.
+#include <cmath>
+#include <limits>
+
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -265,6 +268,28 @@ TEST_F(PhysicsTest, InactiveObjectLeavesTheWorldAndReturnsWithItsVelocity) {
   StepOnce();
   EXPECT_EQ(physics.bodyCount(), inWorld);
   ExpectNear(ball.transform().position(), {0, 5, 10 + 2 * dt()}, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ValuesThatAreNotNumbersAreRefusedAndTheSimulationGoesOn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Ground();
+  auto& ball = Ball({0, 2, 0});
+  auto& body = *ball.GetComponent<Rigidbody>();
+  StepOnce();
+  body.SetVelocity({nan, 0, 0});
+  body.AddForce({0, nan, 0}, ForceMode::Impulse);
+  body.AddTorque({nan, nan, nan});
+  ball.transform().SetPosition({nan, 1, 0});
+  auto& odd = StaticBox({5, 0, 0}, {nan, 1, 1}, "odd");
+  odd.AddComponent<engine::SphereCollider>().SetRadius(nan);
+  RunSeconds(1.0f);
+  Vec3 p = body.position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_NEAR(p.y, 0.5f, 0.02f);  // fell onto the ground as if nothing had happened
+  engine::RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast({nan, 0, 0}, {0, 0, 1}, hit));
+  ASSERT_TRUE(physics.Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.gameObject, &ball);
 }
 
 TEST_F(PhysicsTest, CopiesOfATemplateBodyAreSimulatedOnTheirOwn) {
