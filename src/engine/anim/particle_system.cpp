@@ -297,7 +297,7 @@ void ParticleSystem::Simulate(float dt) {
   const size_t firstNew = particles_.size();
   if (emitting_) {
     // Emission covers [time_, time_ + dt) of the cycle; a non-looping system ends at its duration.
-    float from = time_;
+    float from = std::min(time_, duration_);  // the duration may have been shortened
     float left = looping_ ? dt : std::min(dt, duration_ - time_);
     emitDebt_ += rateOverTime_ * left;
     const int owed = static_cast<int>(emitDebt_);

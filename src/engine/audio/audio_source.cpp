@@ -53,6 +53,16 @@ void AudioSource::SetPitch(float p) {
   pitch_ = Clamp(p, 0.05f, 4.0f);
 }
 
+void AudioSource::SetLoop(bool on) {
+  if (on == loop_) return;
+  loop_ = on;
+  if (main_.serial == 0) return;  // never played: nothing to carry over
+  const double now = Clock();
+  if (!Sounds(main_, now)) return;
+  Rebase(main_, now);  // the place within the current pass
+  main_.looping = on;
+}
+
 double AudioSource::Clock() const { return world().timeAsDouble(); }
 
 void AudioSource::StartVoice(Voice& v, AudioClipPtr clip, float scale, bool looping) {
@@ -96,7 +106,7 @@ void AudioSource::Settle(double clock) {
 
 void AudioSource::Play() {
   if (!clip_ || !isActiveAndEnabled()) return;  // a disabled source cannot play
-  paused_ = false;
+  UnPause();  // one-shots held by a pause go on from where they were
   StartVoice(main_, clip_, 1.0f, loop_);
 }
 

@@ -40,7 +40,8 @@ class AudioSource : public Behaviour<AudioSource> {
   float pitch() const { return pitch_; }
   void SetPitch(float p);    // playback speed, clamped to 0.05..4
   bool loop() const { return loop_; }
-  void SetLoop(bool on) { loop_ = on; }
+  // Also applies to the main clip while it plays (a loop switched off plays out its pass).
+  void SetLoop(bool on);
   bool playOnAwake() const { return playOnAwake_; }
   void SetPlayOnAwake(bool on) { playOnAwake_ = on; }
   bool mute() const { return mute_; }

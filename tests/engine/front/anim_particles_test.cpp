@@ -304,3 +304,20 @@ TEST_F(ParticleFixture, CycleTimeAdvancesForEveryFrameLengthOverManyCycles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleFixture, ShorteningTheDurationMidCycleStartsTheNextCycle) {
+  ps.SetRateOverTime(0);
+  ps.SetStartLifetime(100.0f);
+  ps.SetBursts({{0.0f, 2}, {0.5f, 1}});
+  ps.Play();
+  ps.Simulate(3.0f);
+  EXPECT_EQ(ps.particleCount(), 3);
+  ps.SetDuration(1.0f);
+  ps.Simulate(0.25f);
+  EXPECT_FLOAT_EQ(ps.time(), 0.25f);
+  EXPECT_EQ(ps.particleCount(), 5) << "only the burst at the start of the new cycle";
+}
+
+}  // namespace

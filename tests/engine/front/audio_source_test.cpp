@@ -335,3 +335,42 @@ TEST(AudioClipTest, BadInputGivesAnEmptyOrCleanedClipWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioFixture, LoopSwitchedWhilePlayingKeepsThePlace) {
+  source.SetClip(Tone(0.5f));
+  source.SetLoop(true);
+  source.Play();
+  Frames(40);  // 0.625 s: 0.125 s into the second pass
+  source.SetLoop(false);
+  EXPECT_NEAR(source.time(), 0.125f, 1e-6f);
+  Frames(23);
+  EXPECT_TRUE(source.isPlaying());
+  Frames(1);
+  EXPECT_FALSE(source.isPlaying()) << "plays out the pass it is in";
+
+  source.Play();
+  Frames(8);
+  source.SetLoop(true);
+  Frames(40);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.25f, 1e-6f);
+}
+
+TEST_F(AudioFixture, PlayAfterPauseResumesTheHeldOneShots) {
+  source.SetClip(Tone(1.0f));
+  source.PlayOneShot(Tone(0.5f, "hit"));
+  Frames(8);
+  source.Pause();
+  Frames(64);
+  source.Play();
+  EXPECT_FALSE(source.isPaused());
+  EXPECT_EQ(source.oneShotCount(), 1) << "the held one-shot did not jump past its end";
+  Frames(23);
+  EXPECT_EQ(source.oneShotCount(), 1);
+  Frames(1);
+  EXPECT_EQ(source.oneShotCount(), 0);
+}
+
+}  // namespace
