@@ -142,3 +142,29 @@ TEST(WeaponBar, ShowButtonHidesIdleAutoFireButtonsAndShowsTheGivenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeaponBar, SceneButtonsReachTheManagerByOperationName) {
+  ArenaScene s;
+  for (int i = 0; i < 14; ++i) s.AddAttackObject(WeaponCategory::Weapon);
+  s.Frames(1);
+  engine::GameObject& manager = *s.managerObj;
+  EXPECT_TRUE(manager.SendMessage("ShowWeaponsSelector", s.showSelector));
+  EXPECT_TRUE(s.manager->IsSelectorActive());
+  manager.SendMessage("NextPage");
+  EXPECT_EQ(s.lists[0]->GetComponent<game::ShopList>()->PageIndex, 12);
+  manager.SendMessage("PrevPage");
+  EXPECT_EQ(s.lists[0]->GetComponent<game::ShopList>()->PageIndex, 0);
+  manager.SendMessage("btnAtkObj", 3);
+  EXPECT_EQ(s.touch->objNum, 3);
+  manager.SendMessage("coinAdd", 10);
+  EXPECT_EQ(s.manager->coinCount, 10);
+  manager.SendMessage("ShowList", s.lists[2]);
+  EXPECT_EQ(s.manager->activeList(), s.lists[2]);
+  manager.SendMessage("HideWeaponsSelector");
+  EXPECT_FALSE(s.manager->IsSelectorActive());
+  EXPECT_FALSE(s.manager->OnMessage("noSuchOperation", {}));
+}
+
+}  // namespace

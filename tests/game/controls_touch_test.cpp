@@ -115,3 +115,19 @@ TEST_F(Touch, ASelectionWithoutAnAttackObjectPlacesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Touch, WhileTheSelectorIsOpenTheHeldWeaponNeitherMovesNorIsReleased) {
+  s.Down(Floor(1, 1));
+  HoldProbe* held = Placed().at(0);
+  s.manager->ShowWeaponsSelector(s.showSelector);
+  s.selector->transform().SetLocalPosition({-5000, 0, 0});
+  s.Move(Floor(3, 3));
+  EXPECT_NEAR(held->transform().position().x, 1.0f, 0.02f);
+  s.Up(Floor(3, 3));
+  EXPECT_EQ(held->mouseUps, 0);
+  EXPECT_EQ(s.touch->atkObjTemp.get(), &held->transform());
+}
+
+}  // namespace
