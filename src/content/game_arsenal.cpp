@@ -1,5 +1,6 @@
 // The attack objects of the weapon bar and everything they fire: launcher templates, projectile
 // templates, muzzle and hit effects, and the flying coin resource "FX/coin".
+#include <algorithm>
 #include <array>
 
 #include "content/game_parts.h"
@@ -186,7 +187,7 @@ GameObject& Fireball(World& world, const Effects& fx, std::string name, bool dri
   auto& zone = f.AddComponent<engine::SphereCollider>();
   zone.SetRadius(0.22f);
   zone.SetIsTrigger(true);
-  Dress(f, MakeLook(engine::Mesh::Sphere(0.14f, 12, 8), Color{1, 0.55f, 0.1f, 1}, "Unlit"));
+  Dress(f, MakeLook(engine::Mesh::Sphere(0.14f, 12, 8), Color{1, 0.55f, 0.1f, 1}, "Unlit/Color"));
   Trail(world, f, Color{1, 0.7f, 0.1f, 1}, Color{1, 0.2f, 0.05f, 1}, 0.25f);
   if (driven) {
     auto& push = f.AddComponent<game::bullet>();
@@ -204,7 +205,7 @@ GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven)
   auto& zone = z.AddComponent<engine::BoxCollider>();
   zone.SetSize({0.12f, 0.12f, 0.5f});
   zone.SetIsTrigger(true);
-  Dress(z, MakeLook(engine::Mesh::Box({0.06f, 0.06f, 0.5f}), Color{0.65f, 0.9f, 1, 1}, "Unlit"));
+  Dress(z, MakeLook(engine::Mesh::Box({0.06f, 0.06f, 0.5f}), Color{0.65f, 0.9f, 1, 1}, "Unlit/Color"));
   auto& tip = world.CreateObject("hitPoint", &z.transform());
   tip.transform().SetLocalPosition({0, 0, 0.25f});
   if (driven) {
@@ -232,7 +233,11 @@ struct LauncherSpec {
   float barrel;  // length of the barrel (guns) or tube (props)
 };
 
-// The part common to every launcher: kinematic body, collider, stand, muzzle.
+// The part common to every launcher: kinematic body, collider, base, muzzle. The launcher turns
+// about its root on the floor to face the target, so the muzzle sits low on that axis: a shot
+// leaves along the line from the root to the target and meets it.
+constexpr float kAxisHeight = 0.15f;
+
 GameObject& LauncherBase(World& world, const LauncherSpec& spec, engine::Transform*& muzzle) {
   auto& root = world.CreateTemplate(spec.name);
   root.SetLayer(kIgnoreRaycastLayer);
@@ -240,40 +245,41 @@ GameObject& LauncherBase(World& world, const LauncherSpec& spec, engine::Transfo
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetMass(1);
   body.SetIsKinematic(true);  // dynamic only once it is dropped
+  // Behind the muzzle, so that a projectile leaving it never starts inside its own launcher.
   auto& box = root.AddComponent<engine::BoxCollider>();
-  box.SetSize({0.36f, 0.9f, 0.36f});
-  box.SetCenter({0, 0.45f, 0});
-  AddVisual(world, root.transform(), "stand", MakeLook(engine::Mesh::Cylinder(0.05f, 0.6f), Color{0.3f, 0.3f, 0.32f, 1}), {0, 0.3f, 0});
-  AddVisual(world, root.transform(), "foot", MakeLook(engine::Mesh::Cylinder(0.22f, 0.05f), Color{0.25f, 0.25f, 0.27f, 1}),
-            {0, 0.025f, 0});
+  box.SetSize({0.3f, 0.26f, 0.3f});
+  box.SetCenter({0, 0.13f, -0.1f});
+  AddVisual(world, root.transform(), "base", MakeLook(engine::Mesh::Cylinder(0.2f, 0.06f), Color{0.25f, 0.25f, 0.27f, 1}),
+            {0, 0.03f, -0.1f});
   auto& fire = world.CreateObject("firePoint", &root.transform());
-  fire.transform().SetLocalPosition({0, 0.75f, 0.32f + spec.barrel});
+  fire.transform().SetLocalPosition({0, kAxisHeight, std::max(0.45f, 0.3f + spec.barrel)});
   muzzle = &fire.transform();
   return root;
 }
 
 void BowShape(World& world, GameObject& root, Color wood) {
-  auto limb = MakeLook(engine::Mesh::Box({0.05f, 0.42f, 0.05f}), wood);
-  AddVisual(world, root.transform(), "upper limb", limb, {0, 0.95f, 0.25f}, {-25, 0, 0});
-  AddVisual(world, root.transform(), "lower limb", limb, {0, 0.55f, 0.25f}, {25, 0, 0});
-  AddVisual(world, root.transform(), "string", MakeLook(engine::Mesh::Box({0.01f, 0.76f, 0.01f}), Color{0.95f, 0.95f, 0.9f, 1}),
-            {0, 0.75f, 0.08f});
-  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.07f, 0.14f, 0.08f}), Shade(wood, 0.6f)), {0, 0.75f, 0.3f});
+  auto limb = MakeLook(engine::Mesh::Box({0.42f, 0.05f, 0.05f}), wood);
+  AddVisual(world, root.transform(), "left limb", limb, {-0.19f, kAxisHeight, 0.22f}, {0, 25, 0});
+  AddVisual(world, root.transform(), "right limb", limb, {0.19f, kAxisHeight, 0.22f}, {0, -25, 0});
+  AddVisual(world, root.transform(), "string", MakeLook(engine::Mesh::Box({0.74f, 0.01f, 0.01f}), Color{0.95f, 0.95f, 0.9f, 1}),
+            {0, kAxisHeight, 0.08f});
+  AddVisual(world, root.transform(), "stock", MakeLook(engine::Mesh::Box({0.07f, 0.07f, 0.5f}), Shade(wood, 0.6f)),
+            {0, kAxisHeight, 0.05f});
 }
 
 void GunShape(World& world, GameObject& root, Color color, float barrel) {
-  AddVisual(world, root.transform(), "body", MakeLook(engine::Mesh::Box({0.14f, 0.16f, 0.42f}), color), {0, 0.75f, 0.05f});
+  AddVisual(world, root.transform(), "body", MakeLook(engine::Mesh::Box({0.14f, 0.16f, 0.42f}), color), {0, kAxisHeight, 0.0f});
   AddVisual(world, root.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.035f, barrel), Shade(color, 0.5f)),
-            {0, 0.78f, 0.26f + barrel * 0.5f}, {90, 0, 0});
-  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.1f, 0.18f, 0.08f}), Shade(color, 0.4f)),
-            {0, 0.62f, -0.08f}, {-15, 0, 0});
+            {0, kAxisHeight + 0.02f, 0.21f + barrel * 0.5f}, {90, 0, 0});
+  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.1f, 0.12f, 0.08f}), Shade(color, 0.4f)),
+            {0, kAxisHeight - 0.1f, -0.13f}, {-15, 0, 0});
 }
 
 void TubeShape(World& world, GameObject& root, Color color, float barrel) {
   AddVisual(world, root.transform(), "tube", MakeLook(engine::Mesh::Cylinder(0.11f, barrel + 0.3f), color),
-            {0, 0.75f, 0.1f + barrel * 0.5f}, {90, 0, 0});
+            {0, kAxisHeight, 0.05f + barrel * 0.5f}, {90, 0, 0});
   AddVisual(world, root.transform(), "ring", MakeLook(engine::Mesh::Cylinder(0.14f, 0.05f), Shade(color, 0.5f)),
-            {0, 0.75f, 0.25f + barrel}, {90, 0, 0});
+            {0, kAxisHeight, 0.2f + barrel}, {90, 0, 0});
 }
 
 template <class Launcher>

@@ -24,7 +24,7 @@ struct Palette {
 struct JointFeel {
   float spring, damper, swing, twist;
 };
-constexpr JointFeel kWaist{900, 60, 35, 20};
+constexpr JointFeel kWaist{300, 22, 35, 20};
 constexpr JointFeel kNeck{60, 4, 30, 30};
 constexpr JointFeel kShoulder{25, 2, 80, 30};
 constexpr JointFeel kElbow{12, 1, 70, 10};
@@ -97,7 +97,7 @@ Figure BuildFigure(World& world, std::string name, Vec3 at, const Palette& color
   f.root->transform().SetPosition(at);
   Transform& root = f.root->transform();
 
-  auto& torso = BodyPart(world, root, "torso", {0, 1.3f, 0}, 6.0f);
+  auto& torso = BodyPart(world, root, "torso", {0, 1.3f, 0}, 3.0f);
   torso.AddComponent<engine::BoxCollider>().SetSize({0.6f, 0.8f, 0.3f});
   Dress(torso, MakeLook(engine::Mesh::Box({0.6f, 0.8f, 0.3f}), colors.shirt));
   Join(torso, nullptr, {0, -0.4f, 0}, kWaist);

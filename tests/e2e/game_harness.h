@@ -18,7 +18,7 @@ class GameRun {
 
   // `prepare` runs on the empty store before the scene is built (stored progress of earlier runs).
   template <class Prepare>
-  explicit GameRun(Prepare prepare, uint64_t seed = 7) : world_(engine::WorldOptions{.seed = seed}) {
+  explicit GameRun(Prepare prepare, uint64_t seed = 7) : world_(Options(seed)) {
     world_.screen() = {1280, 720};
     prepare(world_.settings());
     content::RegisterGameScene(world_, 0);
@@ -34,7 +34,7 @@ class GameRun {
   void Seconds(float s) { world_.RunFor(s, kFrame); }
 
   // Screen fractions, 0,0 top left, as the script commands take them.
-  engine::Vec2 Pixel(float vx, float vy) const {
+  engine::Vec2 Pixel(float vx, float vy) {
     return {vx * world_.screen().width, vy * world_.screen().height};
   }
   void Down(float vx, float vy) {
@@ -65,6 +65,11 @@ class GameRun {
   }
 
  private:
+  static engine::WorldOptions Options(uint64_t seed) {
+    engine::WorldOptions o;
+    o.seed = seed;
+    return o;
+  }
   engine::World world_;
 };
 

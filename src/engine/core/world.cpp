@@ -372,7 +372,7 @@ void World::CompactObjects() {
 }
 
 void World::ClearScene() {
-  for (auto& s : systems_) s->SceneUnloading(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this);
   for (auto* store : {&objects_, &templates_})
     for (size_t i = 0; i < store->size(); ++i) {
       GameObject* o = (*store)[i].get();
@@ -569,8 +569,9 @@ void World::FixedStep() {
   FlushDestroys();
   RunTicks(kFixedList, &Component::CallFixedUpdate);
   FlushDestroys();
-  for (auto& s : systems_) {
-    s->FixedStep(*this);
+  // By index: a system may be added while the loop runs (the first body of a scene loaded now).
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i]->FixedStep(*this);
     FlushDestroys();
   }
   inFixedStep_ = false;
@@ -586,7 +587,7 @@ void World::Step(float frameDelta) {
     fixedTime_ += fixedDeltaTime_;
     FixedStep();
   }
-  for (auto& s : systems_) s->FrameInput(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameInput(*this);
   FlushDestroys();
   RunPendingStarts();
   FlushDestroys();
@@ -599,7 +600,7 @@ void World::Step(float frameDelta) {
   RunTicks(kLateList, &Component::CallLateUpdate);
   FlushDestroys();
   scenes_.ProcessPendingLoad();
-  for (auto& s : systems_) s->Render(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
   ++frameCount_;
   inFrame_ = false;
 }

@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "game/controls/btncontrol.h"
+#include "game/controls/ObjectsPooler.h"
 #include "game/controls/control.h"
 #include "game_harness.h"
 
@@ -22,7 +23,8 @@ int ActiveChildren(GameObject& list) {
 
 TEST(GameScene, EmptyStoreStartsWithNoCoinsAndStoresThemAtTheFirstStep) {
   GameRun run;
-  run.Frames(1);
+  run.Frames(3);  // the first frames set the physics rate and take the first physics steps
+  ASSERT_GT(run.world().fixedStepCount(), 0);
   EXPECT_EQ(run.manager().coinCount, 0);
   EXPECT_EQ(CoinLabel(run), "0");
   EXPECT_TRUE(run.world().settings().HasKey("coin")) << "the first physics step saves";
