@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "content/engine_demo.h"
+#include "content/game_scene.h"
+#include "game/arena/gameManage.h"
 
 namespace content {
 
 void RegisterAll(engine::World& world) {
   // One line per scene or scene family; each picks its own build index.
+  RegisterGameScene(world, 0);
   RegisterEngineDemo(world);
+  SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {
+    auto* manager = w.FindWithTag("gameManage");
+    auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr;
+    return play ? nlohmann::json(play->coinCount) : nlohmann::json();
+  });
 }
 
 SummaryFields& SummaryFields::Of(engine::World& world) {
