@@ -94,7 +94,8 @@ TEST_F(ArenaCli, WithoutDataDirTheStoreIsInTheUsersDataFolder) {
 
 // The demo answers each host message with a host command of the same name and text.
 TEST_F(ArenaCli, HostMessagesAreDeliveredAndCommandsListedInOrder) {
-  auto r = RunScript("host first\nhost second {\"a\": [1, 2]}  tail\nwait 0.1\nhost third x\nquit\n");
+  auto r = RunScript("host first\nhost second {\"a\": [1, 2]}  tail\nwait 0.1\nhost third x\nquit\n",
+                     {"--scene", "engine-demo"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto commands = Summary(r)["host_commands"];
   ASSERT_EQ(commands.size(), 3u) << commands.dump();
@@ -105,7 +106,7 @@ TEST_F(ArenaCli, HostMessagesAreDeliveredAndCommandsListedInOrder) {
 
 TEST_F(ArenaCli, LogOptionWritesTheLogToTheFile) {
   auto log = dir_.path() / "run.log";
-  auto r = RunScript("quit\n", {"--log", log.string()});
+  auto r = RunScript("quit\n", {"--scene", "engine-demo", "--log", log.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(ReadAll(log).find("engine-demo"), std::string::npos);
 }
