@@ -35,10 +35,10 @@ TEST_F(ArenaCli, HeadlessRunPrintsTheSummaryWithEveryKey) {
   ASSERT_TRUE(s.is_object());
   for (const char* key : {"scene", "frames", "game_time", "coins_in_memory", "stored", "objects_alive", "host_commands"})
     EXPECT_TRUE(s.contains(key)) << key;
-  EXPECT_EQ(s["scene"], "engine-demo");  // the start-up scene while the demo is the only scene
+  EXPECT_EQ(s["scene"], "game");  // the start-up scene
   EXPECT_TRUE(s["stored"].is_object());
   EXPECT_TRUE(s["host_commands"].is_array());
-  EXPECT_TRUE(s["coins_in_memory"].is_null());  // the demo has no scene manager
+  EXPECT_EQ(s["coins_in_memory"], 0);  // the play manager's count, from an empty store
   EXPECT_GT(s["objects_alive"].get<int>(), 0);
 }
 
