@@ -2,6 +2,7 @@
 // Bookkeeping between the engine's physics components and Bullet. Private to the physics folder:
 // no public header includes it, so game code never sees a Bullet type.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <cmath>

@@ -75,7 +75,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   ColliderSlot* best = nullptr;
   btVector3 normal{0, 1, 0};
 
-  RayCallback(const Impl* i, uint32_t m, bool t) : impl(i), mask(m), hitTriggers(t) {}
+  RayCallback(const Impl* i, uint32_t m, bool t) : impl(i), mask(m), hitTriggers(t) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // Bullet's default is millimetres off on round shapes
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);

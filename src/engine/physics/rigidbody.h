@@ -53,7 +53,8 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void SetIsKinematic(bool kinematic);
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
-  // Linear damping per second (0: none) and angular damping per second.
+  // Drag slows the body each step: velocity / (1 + drag * step length); 0 is none. Angular
+  // drag does the same to the turning speed.
   float drag() const { return drag_; }
   void SetDrag(float drag);
   float angularDrag() const { return angularDrag_; }

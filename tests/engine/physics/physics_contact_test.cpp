@@ -184,6 +184,27 @@ TEST_F(PhysicsTest, HandlersMayDeactivateRemoveReparentAndReenableObjects) {
   EXPECT_EQ(r0.hits.size(), 2u);
 }
 
+TEST_F(PhysicsTest, BouncinessOfBothSidesDecidesTheRebound) {
+  auto& ground = Ground();
+  ground.GetComponent<engine::BoxCollider>()->SetBounciness(0.8f);
+  auto& bouncy = Ball({-2, 2.5f, 0}, 0.5f, 1, "bouncy");
+  bouncy.GetComponent<engine::SphereCollider>()->SetBounciness(0.8f);
+  auto& dull = Ball({2, 2.5f, 0}, 0.5f, 1, "dull");  // 0 and 0.8: half of 0.8
+  float bouncyTop = 0, dullTop = 0;
+  bool bouncyLanded = false, dullLanded = false;
+  for (int i = 0; i < 150; ++i) {
+    StepOnce();
+    float b = bouncy.transform().position().y - 0.5f, d = dull.transform().position().y - 0.5f;
+    bouncyLanded |= b < 0.05f;
+    dullLanded |= d < 0.05f;
+    if (bouncyLanded) bouncyTop = std::max(bouncyTop, b);
+    if (dullLanded) dullTop = std::max(dullTop, d);
+  }
+  // Dropped from 2 m: rebounds to about e^2 * 2 m.
+  EXPECT_NEAR(bouncyTop, 0.64f * 2, 0.3f);
+  EXPECT_NEAR(dullTop, 0.16f * 2, 0.15f);
+}
+
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
   auto& ground = Ground();
   ground.SetLayer(3);

@@ -43,6 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"FarAway", {0, 0, 900}, {10, 10, 10}, {}, {0, 0, 0}, {0, 0, 1}, {0, 0, 895}, {0, 0, -1}, 895}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, RaysMeetCapsulesAlongTheirAxisAndScaledSpheres) {
+  auto& capsule = world.CreateObject("capsule");
+  capsule.transform().SetPosition({0, 0, 5});
+  auto& c = capsule.AddComponent<engine::CapsuleCollider>();
+  c.SetRadius(0.5f);
+  c.SetHeight(3);
+  c.SetDirection(0);  // lying along x: caps centred at x = -1 and 1
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0.5f, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);  // the side of the tube
+  ASSERT_TRUE(physics.Raycast({1.4f, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 5 - 0.3f, 1e-3f);  // the round end
+  EXPECT_FALSE(physics.Raycast({1.6f, 0, 0}, {0, 0, 1}, hit));
+
+  auto& ball = world.CreateObject("ball");
+  ball.transform().SetPosition({10, 0, 5});
+  ball.transform().SetLocalScale({2, 1, 1});  // the largest axis scales a sphere
+  ball.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+  ASSERT_TRUE(physics.Raycast({10, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, RayCastReturnsTheClosestHitAndItsBody) {
   StaticBox({0, 0, 8}, {2, 2, 2}, "far");
   auto& ball = Ball({0, 0, 4}, 0.5f);
