@@ -304,6 +304,16 @@ TEST(AudioDevice, MirrorsVoicesOntoMixerChannelsAndReleasesThem) {
   s.Stop();
   world.Step(kFrame);
   EXPECT_EQ(audio.deviceVoiceCount(), 0);
+
+  // Conversions of clips nobody holds any more are dropped, so the cache does not grow for ever.
+  clip.reset();
+  s.SetClip(nullptr);
+  s.PlayOneShot(Tone(0.25f, "passing"));
+  world.Step(kFrame);
+  EXPECT_EQ(audio.deviceClipCount(), 3);
+  world.RunFrames(150, kFrame);
+  EXPECT_EQ(audio.deviceVoiceCount(), 0);
+  EXPECT_EQ(audio.deviceClipCount(), 0);
   audio.CloseDevice();
   EXPECT_FALSE(audio.deviceOpen());
   EXPECT_TRUE(Audio::Of(other).OpenDevice()) << "free again once closed";
