@@ -1011,7 +1011,8 @@ namespace {
 // Every enabled receiver on `obj`; the object may lose components or die meanwhile.
 void DeliverTo(GameObject& obj, const Report& r, Collider& other, const Collision& collision) {
   Ref<GameObject> alive(obj);
-  for (size_t i = 0; alive.get() && i < obj.components().size(); ++i) {
+  // A handler may remove either side at once; the rest of the receivers then hear nothing.
+  for (size_t i = 0; alive.get() && r.self.get() && r.other.get() && i < obj.components().size(); ++i) {
     Component* comp = obj.components()[i].get();
     if (!comp->isActiveAndEnabled()) continue;
     auto* receiver = dynamic_cast<ContactReceiver*>(comp);

@@ -205,6 +205,22 @@ TEST_F(PhysicsTest, BouncinessOfBothSidesDecidesTheRebound) {
   EXPECT_NEAR(dullTop, 0.16f * 2, 0.15f);
 }
 
+TEST_F(PhysicsTest, ReceiverThatRemovesTheOtherSideAtOnceSilencesTheRestOfThatReport) {
+  auto& ground = Ground();
+  auto& ball = Ball({0, 0.505f, 0});
+  auto& first = ball.AddComponent<Recorder>();
+  auto& second = ball.AddComponent<Recorder>();
+  first.onHit = [this, &ground](Recorder&, const engine::Collision& c) {
+    EXPECT_EQ(c.gameObject, &ground);
+    world.DestroyImmediate(ground);
+  };
+  Steps(2);
+  EXPECT_EQ(first.hits.size(), 1u);
+  EXPECT_TRUE(second.hits.empty());
+  RunSeconds(0.5f);
+  EXPECT_LT(ball.transform().position().y, 0.0f);  // nothing holds it any more
+}
+
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
   auto& ground = Ground();
   ground.SetLayer(3);
