@@ -88,6 +88,7 @@ struct JointSlot {
   BodySlot* connected = nullptr;  // null: the world
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   bool inWorld = false;
+  bool warned = false;  // told the log once why it cannot hold
 };
 
 struct Impl;

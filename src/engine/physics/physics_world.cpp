@@ -635,14 +635,20 @@ void Impl::RemoveJointsOf(BodySlot& b) {
 bool Impl::BuildJoint(JointSlot& j) {
   Joint& jt = *j.joint;
   Rigidbody* ownBody = jt.gameObject().GetComponent<Rigidbody>();
-  BodySlot* own = ownBody && ownBody->slot_ && ownBody->slot_->inWorld ? ownBody->slot_ : nullptr;
+  auto refuse = [&j](const char* why) {
+    if (!j.warned) Log::Warning("joint on '", j.joint->gameObject().name(), "': ", why, "; it holds nothing");
+    j.warned = true;
+    return false;
+  };
+  if (!ownBody) return refuse("no rigid body on its object");
+  BodySlot* own = ownBody->slot_ && ownBody->slot_->inWorld ? ownBody->slot_ : nullptr;
   if (!own) return false;
   BodySlot* connected = nullptr;
   if (jt.connectedBody_.id() != HandleId{}) {
     Rigidbody* other = jt.connectedBody_.get();
     if (!other || !other->slot_ || !other->slot_->inWorld) return false;  // gone, or out of the world
     connected = other->slot_;
-    if (connected == own) return false;
+    if (connected == own) return refuse("connected to its own body");
   }
   if (!j.framesValid || j.own != own || j.connected != connected || !j.constraint) {
     const Transform& t = jt.transform();
@@ -708,6 +714,7 @@ bool Impl::BuildJoint(JointSlot& j) {
   world.addConstraint(&c, !jt.enableCollision_);
   j.inWorld = true;
   j.dirty = false;
+  j.warned = false;
   own->rb->activate(true);
   if (connected) connected->rb->activate(true);
   return true;
