@@ -9,7 +9,8 @@
 namespace content {
 
 void RegisterAll(engine::World& world) {
-  // One line per scene or scene family; each picks its own build index.
+  // One line per scene or scene family, each with its build index. The engine demo stays last:
+  // it takes the first free index, so it is the start-up scene only while nothing else is.
   RegisterGameScene(world, 0);
   RegisterEngineDemo(world);
   SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {

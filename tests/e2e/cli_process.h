@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built `arena` program as a child process and collects what it printed.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,11 +95,25 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
   int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return result;
+  // A hung child must not hang the suite: far beyond any healthy run, it is stopped and reported.
+  constexpr int kGiveUpAfterMs = 180000;
   int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  bool ended = false;
+  for (int waitedMs = 0; waitedMs < kGiveUpAfterMs; waitedMs += 5) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    usleep(5000);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (ended && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.out = ReadAll(outPath);
   result.err = ReadAll(errPath);
+  if (!ended) result.err += "\n[the program did not end and was stopped]";
   return result;
 }
 

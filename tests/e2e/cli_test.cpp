@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_process.h"
+#include "content/registry.h"
 #include "engine/core/settings.h"
+#include "engine/ui/rect_transform.h"
 
 namespace cli_test {
 namespace {
@@ -152,6 +154,61 @@ TEST_F(ArenaCli, ValidScriptsStartTheRun) {
     auto r = RunScript(script);
     EXPECT_NE(r.exitCode, 2) << script << r.err;
     EXPECT_TRUE(Summary(r).is_object()) << script;
+  }
+}
+
+// Where a control of the demo's panel sits, as fractions of a 1280x720 screen.
+engine::Vec2 DemoControlAt(std::string_view path, float alongX = 0.5f) {
+  engine::World world;
+  world.screen() = {1280, 720};
+  content::RegisterAll(world);
+  EXPECT_TRUE(world.scenes().LoadSceneNow("engine-demo"));
+  engine::Transform* t = world.Find("Canvas")->transform().Find(path);
+  EXPECT_NE(t, nullptr) << path;
+  engine::UiRect r = t ? t->gameObject().GetComponent<engine::RectTransform>()->screenRect() : engine::UiRect{};
+  return {(r.x + r.width * alongX) / 1280, (r.y + r.height / 2) / 720};
+}
+
+std::string Tap(engine::Vec2 at) { return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n"; }
+
+// The demo's button steps its slider (5 of 10 at the start); the summary shows the demo's state.
+TEST_F(ArenaCli, ClicksAndTapsReachTheControls) {
+  struct Case {
+    std::string script;
+    int clicks;
+    float slider;
+  } cases[] = {
+      {"click Button\n", 1, 6},
+      {"click Panel/Button\nclick Button 1\nclick Canvas/Panel/Button\n", 3, 8},
+      {Tap(DemoControlAt("Panel/Button")), 1, 6},
+      {Tap(DemoControlAt("Panel/Slider", 0.9f)), 0, 9},
+      {Tap({0.3f, 0.6f}), 0, 5},  // the floor: no control
+      {"down 0.3 0.6\nmove 0.5 0.6\nup 0.5 0.6\n", 0, 5},
+  };
+  for (const Case& c : cases) {
+    auto r = RunScript(c.script + "wait 0.1\n", {"--scene", "engine-demo", "--size", "1280x720"});
+    ASSERT_EQ(r.exitCode, 0) << c.script << r.err;
+    auto demo = Summary(r)["engine_demo"];
+    EXPECT_EQ(demo["clicks"], c.clicks) << c.script;
+    EXPECT_EQ(demo["slider"], c.slider) << c.script;
+  }
+}
+
+// A click on a control that is not there ends the run: the summary is still printed.
+TEST_F(ArenaCli, ClickWithoutSuchControlFailsNamingTheLine) {
+  struct Case {
+    std::string script;
+    std::string expected;
+  } cases[] = {
+      {"wait 0.1\nclick Nothing\nclick Button\n", "line 2: click found no active control 'Nothing'"},
+      {"click Canvas/Button\n", "line 1: click found no active control 'Canvas/Button'"},
+      {"click Button 2\n", "line 1: click found only 1 active control 'Button', not 2"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunScript(c.script, {"--scene", "engine-demo"});
+    EXPECT_EQ(r.exitCode, 1) << c.script;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.script << "\nstderr: " << r.err;
+    EXPECT_EQ(Summary(r)["engine_demo"]["clicks"], 0) << c.script;
   }
 }
 

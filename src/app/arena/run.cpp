@@ -8,57 +8,52 @@
 
 #include "app/arena/script_runner.h"
 #include "engine/core/log.h"
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_render.h"
 
 namespace arena_app {
 namespace {
-
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 volatile std::sig_atomic_t gStopRequested = 0;
 
 void OnStopSignal(int) { gStopRequested = 1; }
 
 // The input and interface side of the script commands.
-class WorldActions : public ScriptActions {
+class AppActions : public ScriptActions {
  public:
-  explicit WorldActions(engine::World& world) : world_(world) {}
-  void PointerDown(engine::Vec2) override { MissingInput(); }
-  void PointerMove(engine::Vec2) override { MissingInput(); }
-  void PointerUp(engine::Vec2) override { MissingInput(); }
-  void KeyDown(std::string_view) override { MissingInput(); }
-  void KeyUp(std::string_view) override {}
-  bool Click(std::string_view, int, std::string& error) override {
-    error = "needs the user interface, which this build does not have yet";
+  AppActions(engine::World& world, engine::Application& app) : world_(world), app_(app) {}
+  void PointerDown(engine::Vec2 p) override { input().FeedMouseDown(p); }
+  void PointerMove(engine::Vec2 p) override { input().FeedMouseMove(p); }
+  void PointerUp(engine::Vec2 p) override { input().FeedMouseUp(p); }
+  void KeyDown(std::string_view name) override { input().FeedKeyDown(name); }
+  void KeyUp(std::string_view name) override { input().FeedKeyUp(name); }
+  bool Click(std::string_view path, int index, std::string& error) override {
+    engine::GameObject* control = engine::EventSystem::FindControl(world_, path, index);
+    if (!control) {
+      int count = engine::EventSystem::CountControls(world_, path);
+      error = count == 0 ? "found no active control '" + std::string(path) + "'"
+                         : "found only " + std::to_string(count) + " active control" + (count == 1 ? "" : "s") +
+                               " '" + std::string(path) + "', not " + std::to_string(index);
+      return false;
+    }
+    if (engine::EventSystem::Install(world_).Click(*control)) return true;
+    error = "could not click '" + std::string(path) + "'";
     return false;
   }
-  bool Screenshot(const std::string&, std::string& error) override {
-    error = "needs a window run";
+  bool Screenshot(const std::string& file, std::string& error) override {
+    if (app_.Screenshot(file)) return true;
+    error = "could not save '" + file + "'";
     return false;
   }
 
  private:
-  void MissingInput() { engine::Log::Warning("script: this build has no input system; the command is ignored"); }
+  engine::Input& input() { return engine::Input::Install(world_); }
   engine::World& world_;
+  engine::Application& app_;
 };
-
-RunResult RunHeadless(engine::World& world, const std::string& scene, const Script* script) {
-  RunResult result;
-  if (!world.scenes().LoadSceneNow(scene)) {
-    result.error = "the scene '" + scene + "' could not be built";
-    return result;
-  }
-  result.started = true;
-  engine::Log::Info("arena: scene '", scene, "', headless, ", world.screen().width, "x", world.screen().height);
-  WorldActions actions(world);
-  std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(*script, world, actions);
-  while (!gStopRequested && !world.quitRequested()) {
-    if (runner && !runner->BeforeFrame()) break;
-    world.Step(kHeadlessFrame);
-  }
-  if (runner && runner->failed()) result.error = runner->error();
-  return result;
-}
 
 // Without a display there is no window: say so before anything runs. SDL falls back to its
 // offscreen driver when no display answers; that driver counts only when asked for by name
@@ -83,10 +78,36 @@ bool HaveDisplay(std::string& error) {
 }  // namespace
 
 RunResult Run(engine::World& world, const Options& options, const std::string& scene, const Script* script) {
-  if (options.headless) return RunHeadless(world, scene, script);
   RunResult result;
-  if (!HaveDisplay(result.error)) return result;
-  result.error = "window runs need the drawing backend, which this build does not have yet; use --headless";
+  if (!options.headless && !HaveDisplay(result.error)) return result;
+
+  // Input and the event system come first, so the scene's controls find them when they start.
+  engine::EventSystem::Install(world);
+  engine::ApplicationOptions appOptions;
+  appOptions.headless = options.headless;
+  appOptions.width = options.width;
+  appOptions.height = options.height;
+  engine::Application app(world, appOptions);
+  if (!app.Open(result.error)) {
+    if (!options.headless) result.error += "; use --headless to run without a window";
+    return result;
+  }
+  engine::AttachUiToRenderSystem(world);
+  auto& audio = engine::Audio::Of(world);
+  if (!options.headless) audio.OpenDevice();  // without a device the sounds keep their headless bookkeeping
+  if (!world.scenes().LoadSceneNow(scene)) {
+    result.error = "the scene '" + scene + "' could not be built";
+    return result;
+  }
+  result.started = true;
+  engine::Log::Info("arena: scene '", scene, "', ", options.headless ? "headless" : "window", ", ",
+                    world.screen().width, "x", world.screen().height);
+
+  AppActions actions(world, app);
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(*script, world, actions);
+  app.Run([&] { return !gStopRequested && (!runner || runner->BeforeFrame()); });
+  if (runner && runner->failed()) result.error = runner->error();
   return result;
 }
 
@@ -95,24 +116,6 @@ void StopOnSignals() {
   std::signal(SIGTERM, OnStopSignal);
 }
 
-bool IsKnownKey(std::string_view name) {
-  static constexpr std::string_view kNamed[] = {"space", "return", "enter", "escape", "tab", "backspace",
-                                                "left", "right", "up", "down", "left shift", "right shift"};
-  if (name.size() == 1) {
-    char c = name[0];
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  }
-  if (name.size() >= 2 && name[0] == 'f') {
-    int n = 0;
-    for (char c : name.substr(1)) {
-      if (c < '0' || c > '9') return false;
-      n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= 12;
-  }
-  for (auto k : kNamed)
-    if (k == name) return true;
-  return false;
-}
+bool IsKnownKey(std::string_view name) { return engine::Input::IsKeyName(name); }
 
 }  // namespace arena_app
