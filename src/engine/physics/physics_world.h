@@ -69,12 +69,15 @@ class PhysicsWorld : public System {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The world's physics system, added if it has none yet.
+  // The world's physics system, added if it has none yet. Create it while building the scene:
+  // the World walks its systems in their hooks, and the list must not grow meanwhile.
   static PhysicsWorld& Of(World& world);
 
   Vec3 gravity() const;
   void SetGravity(Vec3 g);
-  // Colliders on these two layers pass through each other (and report nothing).
+  // Colliders on these two layers pass through each other (and report nothing). A body's
+  // colliders count as being on the body object's layer; a layer changed while two colliders
+  // already overlap applies from their next meeting.
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   bool queriesHitTriggers() const { return queriesHitTriggers_; }
