@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/render/leak_check.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ SDL_GLContext CreateContext(SDL_Window* w) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+  IgnoreLibraryLeaks driverStartUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
@@ -52,10 +54,12 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   return out;
 }
 
+// The video subsystem (and with it the GL driver) stays loaded for the rest of the process:
+// windows opened again later start at once, and the driver's own start-up memory is not thrown
+// away with the library.
 Window::~Window() {
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Window::width() const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/leak_check.h"
 
 namespace engine {
 
@@ -495,6 +496,7 @@ GlesBackend::~GlesBackend() = default;
 
 std::unique_ptr<GlesBackend> GlesBackend::Create(std::string& error) {
   std::unique_ptr<GlesBackend> b(new GlesBackend());
+  IgnoreLibraryLeaks shaderCompiler;
   if (!b->impl_->Build(error)) return nullptr;
   return b;
 }
@@ -514,8 +516,16 @@ void GlesBackend::BeginFrame(const Screen& screen) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlesBackend::DrawScene(const CameraView& view, const DrawList& list) { impl_->DrawScene(view, list); }
-void GlesBackend::Draw2D(const Screen& screen, const Painter2D& painter) { impl_->Draw2D(screen, painter); }
+// The driver compiles state variants lazily on the first draws that need them.
+void GlesBackend::DrawScene(const CameraView& view, const DrawList& list) {
+  IgnoreLibraryLeaks driverVariants;
+  impl_->DrawScene(view, list);
+}
+
+void GlesBackend::Draw2D(const Screen& screen, const Painter2D& painter) {
+  IgnoreLibraryLeaks driverVariants;
+  impl_->Draw2D(screen, painter);
+}
 
 void GlesBackend::EndFrame() {
   if (GLenum e = glGetError(); e != GL_NO_ERROR) Log::Warning("GL error 0x", std::hex, e, " this frame");

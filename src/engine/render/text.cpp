@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/leak_check.h"
 
 namespace engine {
 
@@ -141,6 +142,7 @@ struct FontAtlas::Impl {
       return;
     }
     ready = true;
+    IgnoreLibraryLeaks fontconfigKeepsItsSettings;
     if (!FcInit()) Log::Warning("Text: fontconfig did not start");
     std::string path;
     int index = 0;
