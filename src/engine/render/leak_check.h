@@ -14,7 +14,8 @@ class IgnoreLibraryLeaks {
   IgnoreLibraryLeaks() { __lsan_disable(); }
   ~IgnoreLibraryLeaks() { __lsan_enable(); }
 #else
-  IgnoreLibraryLeaks() = default;
+  IgnoreLibraryLeaks() {}
+  ~IgnoreLibraryLeaks() {}  // user-provided, so a scope variable of it is never "unused"
 #endif
   IgnoreLibraryLeaks(const IgnoreLibraryLeaks&) = delete;
   IgnoreLibraryLeaks& operator=(const IgnoreLibraryLeaks&) = delete;
