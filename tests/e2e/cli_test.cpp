@@ -86,6 +86,19 @@ TEST_F(ArenaCli, SummaryListsEveryStoredSetting) {
   EXPECT_EQ(stored["channel"], "{\"c\": \"支付\"}");
 }
 
+// A stored text that is not UTF-8 (a damaged store) still gives a readable summary.
+TEST_F(ArenaCli, SummaryStaysValidJsonWithBrokenStoredText) {
+  {
+    engine::Settings store((dir_.path() / "data" / "settings.db").string());
+    store.SetString("broken", "ok\xff\xfe");
+  }
+  auto r = RunScript("quit\n", {"--scene", "engine-demo"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto stored = Summary(r)["stored"];
+  ASSERT_TRUE(stored.contains("broken")) << r.out;
+  EXPECT_EQ(stored["broken"].get<std::string>().substr(0, 2), "ok");
+}
+
 TEST_F(ArenaCli, WithoutDataDirTheStoreIsInTheUsersDataFolder) {
   auto script = dir_.Write("run.txt", "quit\n");
   auto xdg = dir_.path() / "xdg";

@@ -60,9 +60,9 @@ struct DemoLayout {
   std::map<std::string, engine::UiRect> rects;     // interface parts, screen pixels
   engine::Vec2 sphereLit, sphereShade;             // the sphere's sides towards and away from the light
 
-  void Build() {
+  void Build(int width = kWidth, int height = kHeight) {
     engine::World world;
-    world.screen() = {kWidth, kHeight};
+    world.screen() = {width, height};
     content::RegisterAll(world);
     ASSERT_TRUE(world.scenes().LoadSceneNow("engine-demo"));
     world.Step(1.0f / 60.0f);
@@ -262,6 +262,27 @@ TEST_F(EngineDemoScreenshot, ButtonAndSliderAreDrawn) {
   EXPECT_FALSE(Dominant(empty, &engine::Color::b)) << "slider rest " << Show(empty);
   engine::Color handle = first().At(layout().rects["handle"].center());
   EXPECT_GT(Brightness(handle), 0.85f) << "handle " << Show(handle);
+}
+
+// SDL's offscreen driver draws with no X server at all; the layout follows the screen size.
+TEST(EngineDemoOffscreen, WindowRunDrawsWithoutAnyDisplayServer) {
+  TempDir dir;
+  DemoLayout layout;
+  layout.Build(640, 360);
+  auto shot = dir.path() / "small.png";
+  auto script = dir.Write("shot.txt", "wait 0.2\nscreenshot " + shot.string() + "\n");
+  auto run = RunArena({"--scene", "engine-demo", "--size", "640x360", "--data-dir", (dir.path() / "data").string(),
+                       "--script", script.string()},
+                      dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Picture picture;
+  ASSERT_TRUE(picture.Load(shot)) << run.err;
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 360);
+  engine::UiRect button = layout.rects["button"];
+  engine::Color c = picture.At({button.x + 6, button.y + button.height / 2});
+  EXPECT_TRUE(c.r > 0.8f && c.g > 0.35f && c.g < 0.75f && c.b < 0.3f) << "button " << Show(c);
+  EXPECT_TRUE(Dominant(picture.At(layout.points["sphere"]), &engine::Color::g));
 }
 
 }  // namespace
