@@ -16,6 +16,10 @@
 namespace cli_test {
 namespace {
 
+// Mesa's drivers and fontconfig keep allocations to the end of the process; in sanitizer builds
+// the leak report of a window run would be about them, not about us (headless runs keep it).
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
@@ -151,7 +155,7 @@ struct ScreenshotRun {
     run = RunProgram("xvfb-run", {"-a", "-s", "-screen 0 1920x1080x24", ArenaBinary(), "--scene", "engine-demo",
                                   "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
                                   (dir.path() / "data").string(), "--script", script.string()},
-                     dir, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
+                     dir, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", kNoLeakCheck});
     if (run.exitCode != 0)
       problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
     else if (!first.Load(dir.path() / "first.png") || !second.Load(dir.path() / "second.png"))
@@ -270,10 +274,12 @@ TEST(EngineDemoOffscreen, WindowRunDrawsWithoutAnyDisplayServer) {
   DemoLayout layout;
   layout.Build(640, 360);
   auto shot = dir.path() / "small.png";
-  auto script = dir.Write("shot.txt", "wait 0.2\nscreenshot " + shot.string() + "\n");
+  auto overlayShot = dir.path() / "overlay.png";
+  auto script = dir.Write("shot.txt", "wait 0.2\nscreenshot " + shot.string() + "\nkey f3\nwait 0.1\nscreenshot " +
+                                          overlayShot.string() + "\n");
   auto run = RunArena({"--scene", "engine-demo", "--size", "640x360", "--data-dir", (dir.path() / "data").string(),
                        "--script", script.string()},
-                      dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+                      dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", kNoLeakCheck});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Picture picture;
   ASSERT_TRUE(picture.Load(shot)) << run.err;
@@ -283,6 +289,14 @@ TEST(EngineDemoOffscreen, WindowRunDrawsWithoutAnyDisplayServer) {
   engine::Color c = picture.At({button.x + 6, button.y + button.height / 2});
   EXPECT_TRUE(c.r > 0.8f && c.g > 0.35f && c.g < 0.75f && c.b < 0.3f) << "button " << Show(c);
   EXPECT_TRUE(Dominant(picture.At(layout.points["sphere"]), &engine::Color::g));
+
+  // "key f3" shows the overlay's light green lines in the top left corner.
+  Picture overlay;
+  ASSERT_TRUE(overlay.Load(overlayShot)) << run.err;
+  auto overlayText = [](engine::Color c) { return c.g > 0.8f && c.r > 0.4f && c.r < 0.8f && c.b > 0.4f && c.b < 0.8f; };
+  engine::UiRect corner{0, 0, 240, 120};
+  EXPECT_EQ(picture.Count(corner, overlayText), 0);
+  EXPECT_GT(overlay.Count(corner, overlayText), 30);
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ class AppActions : public ScriptActions {
   void PointerDown(engine::Vec2 p) override { input().FeedMouseDown(p); }
   void PointerMove(engine::Vec2 p) override { input().FeedMouseMove(p); }
   void PointerUp(engine::Vec2 p) override { input().FeedMouseUp(p); }
-  void KeyDown(std::string_view name) override { input().FeedKeyDown(name); }
+  void KeyDown(std::string_view name) override {
+    // The window's own F3 goes to the overlay as well, so a scripted "key f3" shows it too.
+    if (name == "f3" || name == "F3") app_.overlay().Toggle();
+    input().FeedKeyDown(name);
+  }
   void KeyUp(std::string_view name) override { input().FeedKeyUp(name); }
   bool Click(std::string_view path, int index, std::string& error) override {
     engine::GameObject* control = engine::EventSystem::FindControl(world_, path, index);
