@@ -134,14 +134,17 @@ void DrawListBuilder::Build(World& world, const Camera& camera, DrawList& out) {
   Collect(world);
   CameraView view = MakeView(world, camera);
   GatherMeshes(view);
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.key != b.key ? a.key < b.key : a.seq < b.seq;
+  });
   EmitBatches(opaque_, out);
   GatherDecals(out);
   GatherDynamic(world, view, out);
   // Back to front within each sorting order; equal keys stay together when depths tie.
-  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
-    return a.depth > b.depth;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.seq < b.seq;
   });
   EmitBatches(transparent_, out);
 }
@@ -168,7 +171,9 @@ void DrawListBuilder::GatherMeshes(const CameraView& view) {
     item.instance = {model, m.color(), UvScaleOffset(m)};
     item.order = r->sortingOrder();
     item.depth = Dot(world.center() - view.position, view.forward);
-    (look.blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(std::move(item));
+    auto& list = look.blend == BlendMode::Opaque ? opaque_ : transparent_;
+    item.seq = static_cast<uint32_t>(list.size());
+    list.push_back(std::move(item));
   }
 }
 
@@ -250,6 +255,7 @@ DrawListBuilder::Item& DrawListBuilder::NewDynamicItem(const Material& material,
   item.indexCount = static_cast<uint32_t>(scratchIndices_.size()) - firstIndex;
   item.order = order;
   item.depth = depth;
+  item.seq = static_cast<uint32_t>(transparent_.size());
   transparent_.push_back(std::move(item));
   return transparent_.back();
 }

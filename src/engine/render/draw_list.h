@@ -90,6 +90,7 @@ class DrawListBuilder {
     uint64_t key = 0;  // groups equal look, texture and mesh next to each other
     float depth = 0;
     int order = 0;
+    uint32_t seq = 0;  // gathering order: ties keep it, without a stable sort's scratch memory
     DrawKind kind = DrawKind::Mesh;
     ShaderLook look;
     bool distort = false;

@@ -18,7 +18,9 @@ void RenderSystem::Render(World& world) {
     for (const auto& c : obj.components())
       if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras_.push_back(cam);
   });
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  // Equal depths keep creation order (insertion sort: a handful of cameras, no scratch memory).
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t j = i; j > 0 && cameras_[j]->depth() < cameras_[j - 1]->depth(); --j) std::swap(cameras_[j], cameras_[j - 1]);
 
   bool draw = backend_ != nullptr;
   if (draw) backend_->BeginFrame(world.screen());
