@@ -170,16 +170,16 @@ TEST_F(ArenaCli, ValidScriptsStartTheRun) {
   }
 }
 
-// Where a control of the demo's panel sits, as fractions of a 1280x720 screen.
-engine::Vec2 DemoControlAt(std::string_view path, float alongX = 0.5f) {
+// Where a control of the demo's panel sits, as fractions of a screen of that size.
+engine::Vec2 DemoControlAt(std::string_view path, float alongX = 0.5f, int width = 1280, int height = 720) {
   engine::World world;
-  world.screen() = {1280, 720};
+  world.screen() = {width, height};
   content::RegisterAll(world);
   EXPECT_TRUE(world.scenes().LoadSceneNow("engine-demo"));
   engine::Transform* t = world.Find("Canvas")->transform().Find(path);
   EXPECT_NE(t, nullptr) << path;
   engine::UiRect r = t ? t->gameObject().GetComponent<engine::RectTransform>()->screenRect() : engine::UiRect{};
-  return {(r.x + r.width * alongX) / 1280, (r.y + r.height / 2) / 720};
+  return {(r.x + r.width * alongX) / static_cast<float>(width), (r.y + r.height / 2) / static_cast<float>(height)};
 }
 
 std::string Tap(engine::Vec2 at) { return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n"; }
@@ -190,16 +190,20 @@ TEST_F(ArenaCli, ClicksAndTapsReachTheControls) {
     std::string script;
     int clicks;
     float slider;
+    std::string size = "1280x720";
   } cases[] = {
       {"click Button\n", 1, 6},
       {"click Panel/Button\nclick Button 1\nclick Canvas/Panel/Button\n", 3, 8},
       {Tap(DemoControlAt("Panel/Button")), 1, 6},
-      {Tap(DemoControlAt("Panel/Slider", 0.9f)), 0, 9},
+      {Tap(DemoControlAt("Panel/Slider", 0.95f)), 0, 9},
       {Tap({0.3f, 0.6f}), 0, 5},  // the floor: no control
       {"down 0.3 0.6\nmove 0.5 0.6\nup 0.5 0.6\n", 0, 5},
+      // Another screen shape moves the panel; the tap follows --size.
+      {Tap(DemoControlAt("Panel/Slider", 0.25f, 1024, 768)), 0, 2, "1024x768"},
+      {Tap(DemoControlAt("Panel/Button", 0.5f, 1024, 768)), 1, 6, "1024x768"},
   };
   for (const Case& c : cases) {
-    auto r = RunScript(c.script + "wait 0.1\n", {"--scene", "engine-demo", "--size", "1280x720"});
+    auto r = RunScript(c.script + "wait 0.1\n", {"--scene", "engine-demo", "--size", c.size});
     ASSERT_EQ(r.exitCode, 0) << c.script << r.err;
     auto demo = Summary(r)["engine_demo"];
     EXPECT_EQ(demo["clicks"], c.clicks) << c.script;
