@@ -42,7 +42,10 @@ std::string Usage() {
          "  --log FILE      also write the log to FILE\n"
          "  --script FILE   drive the run from FILE, one command a line:\n"
          "                  wait S | down X Y | move X Y | up X Y | tap X Y | click NAME [K] |\n"
-         "                  key NAME | host MESSAGE [TEXT] | screenshot FILE.png | quit\n";
+         "                  key NAME | host MESSAGE [TEXT] | screenshot FILE.png | quit\n"
+         "At the end one JSON object with the run's summary goes to standard output.\n"
+         "Exit status: 0 done, 1 the run failed (no display, a script command failed),\n"
+         "2 bad options or a bad script (nothing ran).\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

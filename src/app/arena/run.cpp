@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/arena/script_runner.h"
-#include "engine/core/log.h"
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/event_system.h"
