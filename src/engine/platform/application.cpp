@@ -131,8 +131,8 @@ void Application::PumpEvents() {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        // With an input system F3 arrives through it (so scripted key presses toggle too).
-        if (e.key.keysym.sym == SDLK_F3 && !input_) overlay_.Toggle();
+        // The window's F3; scripted key presses toggle the overlay themselves (arena's runner).
+        if (e.key.keysym.sym == SDLK_F3) overlay_.Toggle();
         if (input_) input_->FeedKeyDown(KeyName(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
@@ -159,7 +159,6 @@ void Application::Frame() {
   double stepStart = NowMs();
   world_.Step(dt);
   long steps = world_.fixedStepCount() - stepsBefore;
-  if (input_ && input_->GetKeyDown("f3")) overlay_.Toggle();
   if (auto* clock = world_.GetSystem<FixedStepClock>(); clock && steps > 0)
     overlay_.RecordPhysicsStep((clock->fixedDoneMs - stepStart) / static_cast<double>(steps));
   if (window_) window_->SwapBuffers();
