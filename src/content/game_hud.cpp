@@ -101,42 +101,38 @@ void CoinCounter(World& world, Transform& canvas, HudBuild& out) {
 
 // ----- weapon-button template -----
 
+// The manager shows every copy at 1.5 times its size; the grid's cells are the scaled size.
+constexpr float kButtonScale = 1.5f;
+constexpr Vec2 kButtonSize{100, 114};
+
 GameObject& WeaponButtonTemplate(World& world) {
   auto& root = world.CreateTemplate("weapon");
-  root.AddComponent<RectTransform>().SetSizeDelta({150, 170});
+  root.AddComponent<RectTransform>().SetSizeDelta(kButtonSize);
 
-  auto& attack = world.CreateObject("btnAtkObj", &root.transform());
+  auto& attack = Box(world, root.transform(), "btnAtkObj", {0.5f, 0}, {0, 0}, {94, 94});
   attack.SetTag("btnAtkObj");
-  auto& attackRect = attack.AddComponent<RectTransform>();
-  attackRect.SetAnchors({0.5f, 0}, {0.5f, 0});
-  attackRect.SetPivot({0.5f, 0});
-  attackRect.SetSizeDelta({140, 140});
   Paint(attack, Color::White(), engine::Texture::Circle(64, Color{0.92f, 0.92f, 0.96f, 1}, 0.02f));
-  auto& icon = Fill(world, attack.transform(), "icon", 14);
+  auto& icon = Fill(world, attack.transform(), "icon", 9);
   Paint(icon, Color::White()).raycastTarget = false;
   attack.AddComponent<game::btncontrol>();
 
-  auto& unlock = world.CreateObject("btnUnlock", &root.transform());
-  auto& unlockRect = unlock.AddComponent<RectTransform>();
-  unlockRect.SetAnchors({0.5f, 0}, {0.5f, 0});
-  unlockRect.SetPivot({0.5f, 0});
-  unlockRect.SetSizeDelta({140, 140});
+  auto& unlock = Box(world, root.transform(), "btnUnlock", {0.5f, 0}, {0, 0}, {94, 94});
   Paint(unlock, Color{0.05f, 0.05f, 0.08f, 0.72f});
-  auto& lock = Box(world, unlock.transform(), "lock", {0.5f, 1}, {0, -16}, {44, 44});
-  Paint(lock, Color{0.85f, 0.85f, 0.9f, 1}).raycastTarget = false;
-  auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 12}, {136, 54});
-  Label(piece, "0", 38, Color{1, 0.85f, 0.25f, 1});
+  auto& price = Box(world, unlock.transform(), "coin", {0.5f, 1}, {0, -10}, {34, 34});
+  Paint(price, Color::White(), engine::Texture::Coin(32)).raycastTarget = false;
+  auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 8}, {90, 36});
+  Label(piece, "0", 26, Color{1, 0.85f, 0.25f, 1});
   unlock.AddComponent<game::btncontrol>();
 
-  auto& autoFire = Box(world, root.transform(), "btnAutoFire", {1, 1}, {6, 6}, {70, 44});
+  auto& autoFire = Box(world, root.transform(), "btnAutoFire", {1, 1}, {2, -16}, {46, 28});
   autoFire.SetTag("btnAutoFire");
   Paint(autoFire, Color{1, 0.35f, 0.3f, 1});
   auto& autoText = Fill(world, autoFire.transform(), "Text");
-  Label(autoText, "AUTO", 22, Color::White());
+  Label(autoText, "AUTO", 14, Color::White());
   autoFire.AddComponent<game::btncontrol>();
 
-  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 8}, {150, 36});
-  Label(timer, "", 30, Color{1, 1, 1, 1});
+  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 0}, {100, 20});
+  Label(timer, "", 18, Color{1, 1, 1, 1});
 
   auto& group = root.AddComponent<game::WeaponButton>();
   group.ButtonAttack = engine::Ref<GameObject>(attack);
@@ -147,8 +143,9 @@ GameObject& WeaponButtonTemplate(World& world) {
 
 // ----- selector: tabs, four category lists, page buttons -----
 
+// Above the weapons button and below the coin counter, on the left of the arena.
 void Selector(World& world, Transform& canvas, HudBuild& out) {
-  auto& panel = Box(world, canvas, "WeaponsSelector", {0, 0.5f}, {24, 10}, {740, 860});
+  auto& panel = Box(world, canvas, "WeaponsSelector", {0, 0}, {24, 190}, {700, 720});
   Paint(panel, kPanel);
   out.selector = &panel;
 
@@ -156,15 +153,15 @@ void Selector(World& world, Transform& canvas, HudBuild& out) {
   const char* captions[] = {"Weapon", "Gun", "Item", "Special"};
   const char* listNames[] = {"listWeapon", "listGun", "listItem", "listSpecial"};
   for (int i = 0; i < 4; ++i) {
-    auto& tab = CaptionButton(world, panel.transform(), tabNames[i], {0, 1}, {20.0f + i * 178.0f, -18}, {168, 78},
-                              captions[i], kTab, 34);
+    auto& tab = CaptionButton(world, panel.transform(), tabNames[i], {0, 1}, {15.0f + i * 170.0f, -14}, {160, 70},
+                              captions[i], kTab, 32);
     tab.GetComponent<RectTransform>()->SetPivot({0, 1});
     out.tabs.push_back(&tab);
 
-    auto& list = Box(world, panel.transform(), listNames[i], {0.5f, 1}, {0, -116}, {700, 600});
+    auto& list = Box(world, panel.transform(), listNames[i], {0.5f, 1}, {0, -96}, {660, 533});
     auto& grid = list.AddComponent<engine::GridLayout>();
-    grid.cellSize = {160, 190};
-    grid.spacing = {16, 14};
+    grid.cellSize = kButtonSize * kButtonScale;
+    grid.spacing = {20, 10};
     grid.columns = 4;
     list.AddComponent<game::ShopList>().ItemsCategory = static_cast<game::WeaponCategory>(i);
     list.GetComponent<game::ShopList>()->PageIndex = 0;
@@ -172,10 +169,8 @@ void Selector(World& world, Transform& canvas, HudBuild& out) {
     out.lists.push_back(&list);
   }
 
-  out.prev = &CaptionButton(world, panel.transform(), "PrevButton", {0, 0}, {20, 20}, {200, 90}, "<", kButton, 56);
-  out.prev->GetComponent<RectTransform>()->SetPivot({0, 0});
-  out.next = &CaptionButton(world, panel.transform(), "NextButton", {1, 0}, {-20, 20}, {200, 90}, ">", kButton, 56);
-  out.next->GetComponent<RectTransform>()->SetPivot({1, 0});
+  out.prev = &CaptionButton(world, panel.transform(), "PrevButton", {0, 0}, {15, 14}, {200, 76}, "<", kButton, 52);
+  out.next = &CaptionButton(world, panel.transform(), "NextButton", {1, 0}, {-15, 14}, {200, 76}, ">", kButton, 52);
   panel.SetActive(false);
 }
 
