@@ -127,6 +127,14 @@ TEST_F(WindowApp, ScreenFollowsTheWindowAndScreenshotsArePngs) {
   std::remove(path.c_str());
 }
 
+TEST_F(WindowApp, ResizingTheWindowResizesTheScreen) {
+  SDL_SetWindowSize(app_->window()->native(), 400, 300);
+  app_->Frame();
+  EXPECT_EQ(world_.screen().width, app_->window()->width());
+  EXPECT_EQ(world_.screen().height, app_->window()->height());
+  EXPECT_NE(world_.screen().width, 320);
+}
+
 TEST_F(WindowApp, EventsReachInputAndF3TogglesTheOverlay) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;

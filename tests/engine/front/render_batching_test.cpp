@@ -324,3 +324,59 @@ TEST(Batching, ParticlesLinesAndMeshesOfABusyArenaStayUnderAHundredDrawCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps what the system hands to the backend, per camera, instead of drawing it.
+class RecordingBackend final : public RenderBackend {
+ public:
+  struct Scene {
+    Color background;
+    std::vector<bool> distort;
+  };
+  std::vector<Scene> scenes;
+  int frames = 0, paints = 0;
+  void BeginFrame(const Screen&) override { ++frames; }
+  void DrawScene(const CameraView& view, const DrawList& list) override {
+    Scene s{view.background, {}};
+    for (const DrawBatch& b : list.batches) s.distort.push_back(b.distort);
+    scenes.push_back(s);
+  }
+  void Draw2D(const Screen&, const Painter2D& p) override { paints += static_cast<int>(p.batches().size()); }
+  void EndFrame() override {}
+  bool ReadPixels(int, int, std::vector<Rgba8>&) override { return false; }
+};
+
+struct DistortOff : Behaviour<DistortOff>, ICameraHooks {
+  void OnPreRender() override { Shader::EnableKeyword("DISTORT_OFF"); }
+  void OnPostRender() override { Shader::DisableKeyword("DISTORT_OFF"); }
+};
+
+TEST(RenderSystem, AKeywordSetInOneCamerasHooksChangesOnlyThatCamerasDrawing) {
+  Shader::ClearKeywords();
+  World world;
+  auto backend = std::make_unique<RecordingBackend>();
+  RecordingBackend* rec = backend.get();
+  world.AddSystem<RenderSystem>(std::move(backend));
+  auto makeCamera = [&](const char* name, float depth, Color bg) -> GameObject& {
+    GameObject& obj = world.CreateObject(name);
+    auto& cam = obj.AddComponent<Camera>();
+    cam.SetDepth(depth);
+    cam.SetBackgroundColor(bg);
+    obj.transform().SetPosition({0, 0, -6});
+    return obj;
+  };
+  makeCamera("overlay", 5, {0, 0, 1, 1});
+  makeCamera("main", 0, {1, 0, 0, 1}).AddComponent<DistortOff>();
+  GameObject& haze = CreatePrimitive(world, PrimitiveType::Quad, "haze");
+  haze.GetComponent<MeshRenderer>()->sharedMaterial()->SetShader("Effects/Distort");
+  world.Step(1.0f / 60.0f);
+  ASSERT_EQ(rec->scenes.size(), 2u);
+  EXPECT_EQ(rec->scenes[0].background, (Color{1, 0, 0, 1}));  // lower depth first
+  EXPECT_EQ(rec->scenes[0].distort, std::vector<bool>{false});
+  EXPECT_EQ(rec->scenes[1].distort, std::vector<bool>{true});
+  EXPECT_FALSE(Shader::IsKeywordEnabled("DISTORT_OFF"));
+  EXPECT_EQ(rec->frames, 1);
+}
+
+}  // namespace
