@@ -16,9 +16,11 @@
 namespace cli_test {
 namespace {
 
-// Mesa's drivers and fontconfig keep allocations to the end of the process; in sanitizer builds
-// the leak report of a window run would be about them, not about us (headless runs keep it).
-constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+// SDL's X11 start-up leaves a D-Bus buffer that libdbus never frees; in sanitizer builds the
+// window runs' leak check skips that library only.
+std::string LeakSuppressions(const TempDir& dir) {
+  return "LSAN_OPTIONS=suppressions=" + dir.Write("lsan.supp", "leak:libdbus-1.so\n").string();
+}
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -155,7 +157,7 @@ struct ScreenshotRun {
     run = RunProgram("xvfb-run", {"-a", "-s", "-screen 0 1920x1080x24", ArenaBinary(), "--scene", "engine-demo",
                                   "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
                                   (dir.path() / "data").string(), "--script", script.string()},
-                     dir, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", kNoLeakCheck});
+                     dir, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", LeakSuppressions(dir)});
     if (run.exitCode != 0)
       problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
     else if (!first.Load(dir.path() / "first.png") || !second.Load(dir.path() / "second.png"))
@@ -279,7 +281,7 @@ TEST(EngineDemoOffscreen, WindowRunDrawsWithoutAnyDisplayServer) {
                                           overlayShot.string() + "\n");
   auto run = RunArena({"--scene", "engine-demo", "--size", "640x360", "--data-dir", (dir.path() / "data").string(),
                        "--script", script.string()},
-                      dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", kNoLeakCheck});
+                      dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", LeakSuppressions(dir)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Picture picture;
   ASSERT_TRUE(picture.Load(shot)) << run.err;
