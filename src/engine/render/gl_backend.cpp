@@ -59,6 +59,7 @@ void main() {
   vec4 c = texture(uTex, uv) * vColor;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own side
     float d = max(dot(n, -uLightDir), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
   }
@@ -241,6 +242,7 @@ struct GlesBackend::Impl {
   GLuint dynVao = 0, vao2D = 0;
   int width = 1, height = 1;
   long frame = 0;
+  int errorsReported = 0;
 
   ~Impl() {
     for (auto& [k, m] : meshes) Free(m);
@@ -528,7 +530,11 @@ void GlesBackend::Draw2D(const Screen& screen, const Painter2D& painter) {
 }
 
 void GlesBackend::EndFrame() {
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) Log::Warning("GL error 0x", std::hex, e, " this frame");
+  // A fault that repeats every frame is reported a few times, not sixty times a second.
+  if (GLenum e = glGetError(); e != GL_NO_ERROR && impl_->errorsReported < 5) {
+    ++impl_->errorsReported;
+    Log::Warning("GL error 0x", std::hex, e, " this frame");
+  }
 }
 
 bool GlesBackend::ReadPixels(int width, int height, std::vector<Rgba8>& out) {
