@@ -317,7 +317,7 @@ struct FontAtlas::Impl {
       width += adv;
       if (c == U' ') {
         lastBreak = i + 1;
-        widthAtBreak = width - adv;  // the space does not count at the end of a line
+        widthAtBreak = width;  // trailing spaces are taken off below, with every line's
       }
     }
     lines.push_back({start, codepoints.size(), width});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/render/painter2d.h"
 #include "engine/render/text.h"
 
@@ -94,6 +96,23 @@ TEST_F(Fonts, AlignmentPlacesTheBlockInTheBox) {
   style.alignment = TextAnchor::LowerRight;
   atlas().Layout("Hello", style, {300, 100}, layout);
   EXPECT_NEAR(layout.glyphs.back().max.x, 300.0f, 3.0f);
+}
+
+TEST_F(Fonts, RightAlignedWrappedLinesEndAtTheRightEdge) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.alignment = TextAnchor::UpperRight;
+  TextLayout layout;
+  atlas().Layout("aaaa bbbb cccc dddd eeee", style, {110, 400}, layout);
+  ASSERT_GT(layout.lines, 2);
+  // The rightmost ink of each line (lines are 20-odd pixels apart).
+  std::map<int, float> rightmost;
+  for (const GlyphQuad& g : layout.glyphs) {
+    int line = static_cast<int>(g.max.y / atlas().LineHeight(20));
+    rightmost[line] = std::max(rightmost[line], g.max.x);
+  }
+  ASSERT_EQ(static_cast<int>(rightmost.size()), layout.lines);
+  for (auto [line, x] : rightmost) EXPECT_NEAR(x, 110.0f, 3.0f) << "line " << line;
 }
 
 TEST_F(Fonts, GlyphUvsPointAtInkInTheAtlas) {
