@@ -346,11 +346,15 @@ class PlainArena {
       shapes_.push_back(std::move(shape));
       figure_.push_back(std::move(obj));
     }
-    for (int i = 0; i < k_; ++i) shooters_.push_back({FirePointPosition(i, k_), Quat::Identity(), 0});
+    for (int i = 0; i < k_; ++i) {
+      shooters_.push_back({FirePointPosition(i, k_), Quat::Identity(), 0});
+      rng_.Range(0, 1);  // each gun draws its target point at start-up, as the game's do
+    }
     sphere_ = std::make_unique<btSphereShape>(kBulletRadius);
     sphere_->calculateLocalInertia(kBulletMass, inertia_);
     // Every auto-fire start fills the shared pool with ten more.
     for (int i = 0; i < 10 * k_; ++i) AddProjectile();
+    steps_ = 1;  // the game's first step starts its manager; the guns come after it
   }
 
   int AddProjectile() {
@@ -443,17 +447,23 @@ class PlainArena {
     return false;
   }
 
+  // Hits are collected first and handled after the walk: taking a body out of the world
+  // removes its manifolds from the list being walked.
   void CollectHits(double now) {
+    hitScratch_.clear();
     int n = dispatcher_.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+      const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
       if (!Touches(*m)) continue;
       const btCollisionObject* a = m->getBody0();
       const btCollisionObject* b = m->getBody1();
       const btCollisionObject* shot = a->getUserIndex() >= 0 ? a : b;
       const btCollisionObject* other = shot == a ? b : a;
       if (shot->getUserIndex() < 0 || other->getUserIndex() >= 0) continue;
-      Projectile& p = projectiles_[static_cast<size_t>(shot->getUserIndex())];
+      hitScratch_.push_back(shot->getUserIndex());
+    }
+    for (int index : hitScratch_) {
+      Projectile& p = projectiles_[static_cast<size_t>(index)];
       if (p.active && p.inWorld && !p.hit) Hit(p, now);
     }
   }
@@ -506,6 +516,7 @@ class PlainArena {
   std::vector<Shooter> shooters_;
   std::vector<Projectile> projectiles_;
   std::vector<Return> returns_;
+  std::vector<int> hitScratch_;
   std::vector<Coin> coins_;
   std::vector<double> flashes_;
   size_t liveProjectiles_ = 0;
@@ -532,9 +543,10 @@ int ArenaStress(const bench::Args& args) {
   Result plain = PlainArena(k).Run();
   std::printf(
       "bench=arena-stress K=%d steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
-      "peak_live_objects=%zu allocs_per_step=%.0f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld ratio=%.2f\n",
+      "peak_live_objects=%zu allocs_per_step=%.0f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld "
+      "bullet_peak_live_projectiles=%zu ratio=%.2f\n",
       k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
-      game.allocsPerStep, plain.wallSeconds, plain.shots, plain.hits,
+      game.allocsPerStep, plain.wallSeconds, plain.shots, plain.hits, plain.peakProjectiles,
       plain.wallSeconds > 0 ? game.wallSeconds / plain.wallSeconds : 0.0);
   return 0;
 }
