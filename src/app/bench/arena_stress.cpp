@@ -113,6 +113,14 @@ struct CopyCounter : engine::Behaviour<CopyCounter> {
   void Awake() { ++*counter; }
 };
 
+// Counts the projectiles in flight (active pooled copies) and remembers the most at once.
+struct FlightCounter : engine::Behaviour<FlightCounter> {
+  size_t* live = nullptr;
+  size_t* peak = nullptr;
+  void OnEnable() { *peak = std::max(*peak, ++*live); }
+  void OnDisable() { --*live; }
+};
+
 class EngineArena {
  public:
   explicit EngineArena(int k) : k_(k), world_(engine::WorldOptions{kSeed, kStep, ""}) {}
@@ -127,10 +135,10 @@ class EngineArena {
       uint64_t before = bench::Allocations();
       world_.Step(kStep);
       if (step >= kStepsPerSecond) allocs.push_back(bench::Allocations() - before);
-      r.peakProjectiles = std::max(r.peakProjectiles, LiveProjectiles());
       r.peakObjects = std::max(r.peakObjects, world_.liveObjectCount());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.peakProjectiles = peakInFlight_;
     r.shots = shots_;
     r.hits = hits_;
     r.coins = manager_->coinCount;
@@ -158,7 +166,6 @@ class EngineArena {
     }
     world_.Step(kStep);  // the manager starts
     for (int i = 0; i < k_; ++i) manager_->btnAutoFire(0);
-    pool_ = manager_->gameObject().GetComponent<game::ObjectsPooler>();
   }
 
   void BuildFigure() {
@@ -203,6 +210,9 @@ class EngineArena {
     logic.forceCount = kForce;
     logic.scoreAtk = kScore;
     logic.fxHit = EffectTemplate("fxHit", &hits_);
+    auto& flight = b.AddComponent<FlightCounter>();
+    flight.live = &inFlight_;
+    flight.peak = &peakInFlight_;
     return b;
   }
 
@@ -248,22 +258,13 @@ class EngineArena {
     manager_ = &manager;
   }
 
-  size_t LiveProjectiles() const {
-    size_t live = 0;
-    for (const auto& pool : pool_->AutoFireProjectilePools)
-      for (const auto& obj : *pool)
-        if (obj && obj->activeSelf()) ++live;
-    for (const auto& obj : pool_->ProjectilePool)
-      if (obj && obj->activeSelf()) ++live;
-    return live;
-  }
-
   int k_;
   engine::World world_;
   game::gameManage* manager_ = nullptr;
-  game::ObjectsPooler* pool_ = nullptr;
   long shots_ = 0;
   long hits_ = 0;
+  size_t inFlight_ = 0;
+  size_t peakInFlight_ = 0;
 };
 
 // ---------------------------------------------------------------- directly on Bullet
@@ -290,10 +291,10 @@ class PlainArena {
       uint64_t before = bench::Allocations();
       Step();
       if (step >= kStepsPerSecond) allocs.push_back(bench::Allocations() - before);
-      r.peakProjectiles = std::max(r.peakProjectiles, liveProjectiles_);
       r.peakObjects = std::max(r.peakObjects, liveProjectiles_ + coins_.size() + flashes_.size());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.peakProjectiles = peakProjectiles_;
     r.shots = shots_;
     r.hits = hits_;
     r.coins = coinCount_;
@@ -384,7 +385,7 @@ class PlainArena {
     p.body->clearForces();
     world_->addRigidBody(p.body.get());
     p.active = p.inWorld = true;
-    ++liveProjectiles_;
+    peakProjectiles_ = std::max(peakProjectiles_, ++liveProjectiles_);
   }
 
   void Deactivate(Projectile& p) {
@@ -520,6 +521,7 @@ class PlainArena {
   std::vector<Coin> coins_;
   std::vector<double> flashes_;
   size_t liveProjectiles_ = 0;
+  size_t peakProjectiles_ = 0;
   long steps_ = 0;
   long shots_ = 0;
   long hits_ = 0;
@@ -528,21 +530,37 @@ class PlainArena {
 
 // ---------------------------------------------------------------- entry
 
+// A whole number from `text` within [lo, hi], or -1.
+long ParseCount(const std::string& text, long lo, long hi) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end != '\0' || v < lo || v > hi) return -1;
+  return v;
+}
+
+// arena-stress K [ROUNDS]: ROUNDS (default 3) alternating runs of both versions; the wall times
+// are the fastest of each, which keeps the ratio steady on a busy machine. Every round does the
+// same work, so the counts come from the first.
 int ArenaStress(const bench::Args& args) {
-  int k = 10;
-  if (!args.empty()) {
-    char* end = nullptr;
-    long v = std::strtol(args[0].c_str(), &end, 10);
-    if (!end || *end != '\0' || v < 1 || v > 10000) {
-      std::fprintf(stderr, "arena-stress: K must be a whole number from 1 to 10000, not '%s'\n", args[0].c_str());
-      return 2;
-    }
-    k = static_cast<int>(v);
+  long k = args.size() > 0 ? ParseCount(args[0], 1, 10000) : 10;
+  long rounds = args.size() > 1 ? ParseCount(args[1], 1, 100) : 3;
+  if (k < 0 || rounds < 0) {
+    std::fprintf(stderr, "arena-stress: usage: arena-stress K [ROUNDS], K from 1 to 10000, ROUNDS from 1 to 100\n");
+    return 2;
   }
-  Result game = EngineArena(k).Run();
-  Result plain = PlainArena(k).Run();
+  Result game, plain;
+  for (long round = 0; round < rounds; ++round) {
+    Result g = EngineArena(static_cast<int>(k)).Run();
+    Result p = PlainArena(static_cast<int>(k)).Run();
+    if (round == 0) {
+      game = g;
+      plain = p;
+    }
+    game.wallSeconds = std::min(game.wallSeconds, g.wallSeconds);
+    plain.wallSeconds = std::min(plain.wallSeconds, p.wallSeconds);
+  }
   std::printf(
-      "bench=arena-stress K=%d steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
+      "bench=arena-stress K=%ld steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
       "peak_live_objects=%zu allocs_per_step=%.0f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld "
       "bullet_peak_live_projectiles=%zu ratio=%.2f\n",
       k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
