@@ -7,6 +7,14 @@
 namespace engine {
 namespace {
 
+// A rotation that is already of unit length (within float rounding) is kept as it is: setting
+// and composing rotations is the hottest path of moving objects, and renormalising costs a
+// square root and four divisions every time.
+Quat Unit(Quat r) {
+  float n = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+  return std::fabs(n - 1.0f) <= 2e-6f ? r : r.Normalized();
+}
+
 Vec3 SafeInverse(Vec3 s) {
   auto inv = [](float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; };
   return {inv(s.x), inv(s.y), inv(s.z)};
@@ -20,7 +28,7 @@ void Transform::SetLocalPosition(Vec3 p) {
 }
 
 void Transform::SetLocalRotation(Quat r) {
-  localRotation_ = r.Normalized();
+  localRotation_ = Unit(r);
   Touch();
 }
 
@@ -41,7 +49,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_; }
+Quat Transform::rotation() const { return parent_ ? Unit(parent_->rotation() * localRotation_) : localRotation_; }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
 

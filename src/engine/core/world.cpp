@@ -385,7 +385,14 @@ void World::ClearScene() {
 
 // ---------------------------------------------------------------- search
 
+namespace {
+// Most objects keep the default tag and nobody searches for it; leaving them out of the index
+// spares every copy and removal an ordered insert and erase. A search for it scans instead.
+constexpr std::string_view kDefaultTag = "Untagged";
+}  // namespace
+
 void World::IndexTag(GameObject& obj, bool add) {
+  if (obj.tag_ == kDefaultTag) return;
   auto& list = tagIndex_[obj.tag_];
   auto pos = std::lower_bound(list.begin(), list.end(), obj.serial_,
                               [](GameObject* o, uint64_t serial) { return o->serial_ < serial; });
@@ -397,6 +404,11 @@ void World::IndexTag(GameObject& obj, bool add) {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
+  if (tag == kDefaultTag) {
+    for (auto& o : objects_)
+      if (o && o->activeInHierarchy_ && o->tag_ == kDefaultTag) return o.get();
+    return nullptr;
+  }
   auto it = tagIndex_.find(tag);
   if (it == tagIndex_.end()) return nullptr;
   for (GameObject* o : it->second)
@@ -406,6 +418,11 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   out.clear();
+  if (tag == kDefaultTag) {
+    for (auto& o : objects_)
+      if (o && o->activeInHierarchy_ && o->tag_ == kDefaultTag) out.push_back(o.get());
+    return;
+  }
   auto it = tagIndex_.find(tag);
   if (it == tagIndex_.end()) return;
   for (GameObject* o : it->second)
@@ -452,7 +469,7 @@ void World::StartRoutine(Component& owner, Routine routine) {
   if (!h) return;
   h.promise().world = this;
   ++owner.routineCount_;
-  routines_.push_back({h, Ref<Component>(owner), &owner, false});
+  routines_.push_back({h, Ref<Component>(owner), &owner, false, 0, -1});
   ResumeRoutine(routines_.size() - 1);
 }
 
@@ -462,7 +479,12 @@ void World::ResumeRoutine(size_t index) {
   h.resume();
   runningRoutines_.pop_back();
   RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
-  if (h.done() || e.stopRequested) EndRoutine(e);
+  if (h.done() || e.stopRequested) {
+    EndRoutine(e);
+    return;
+  }
+  e.wakeTime = h.promise().wakeTime;
+  e.wakeFrame = h.promise().wakeFrame;
 }
 
 void World::EndRoutine(RoutineEntry& e) {
@@ -489,14 +511,14 @@ void World::RunRoutines() {
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry& e = routines_[i];
     if (!e.handle) continue;
-    if (!e.owner.get()) {
+    bool due = e.wakeFrame >= 0 ? frameCount_ >= e.wakeFrame : time_ >= e.wakeTime - 1e-9;
+    if (!due) continue;
+    if (!e.owner.get()) {  // its owner went without stopping it (it normally does)
       e.handle.destroy();
       e.handle = {};
       continue;
     }
-    auto& p = e.handle.promise();
-    bool due = p.wakeFrame >= 0 ? frameCount_ >= p.wakeFrame : time_ >= p.wakeTime - 1e-9;
-    if (due) ResumeRoutine(i);
+    ResumeRoutine(i);
   }
   --routineLoopDepth_;
   if (routineLoopDepth_ == 0)

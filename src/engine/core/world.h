@@ -226,6 +226,10 @@ class World {
     Ref<Component> owner;
     Component* ownerRaw;
     bool stopRequested;  // stopped from inside its own body: destroyed once it suspends
+    // Copied from the promise after every resume, so that the per-frame scan of waiting
+    // routines reads this list only and never touches the coroutine frames.
+    double wakeTime = 0;
+    long wakeFrame = -1;
   };
   void ResumeRoutine(size_t index);
   void EndRoutine(RoutineEntry& e);
