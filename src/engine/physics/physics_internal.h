@@ -179,6 +179,9 @@ struct Impl {
   bool BuildShape(ColliderSlot& c);
   void BuildStandalone(ColliderSlot& c);
   void RebuildBody(BodySlot& b);
+  // A kinematic body with no solid collider touches nothing; unless a joint holds it, it stays
+  // out of the Bullet world (a held launcher, a stuck arrow), so the broadphase never sees it.
+  bool NeedsWorld(const BodySlot& b) const;
   void ApplyBodySettings(BodySlot& b);
   void ApplyDamping(BodySlot& b, float dt);
   void AddBody(BodySlot& b);

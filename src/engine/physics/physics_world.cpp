@@ -264,8 +264,22 @@ void Impl::BodySettingsChanged(Rigidbody& r) {
   ApplyBodySettings(*b);
 }
 
+bool Impl::NeedsWorld(const BodySlot& b) const {
+  const Rigidbody& r = *b.rigidbody;
+  if (!b.colliders.empty() || !r.kinematic_) return true;
+  for (const JointSlot* j : joints) {
+    const Joint& jt = *j->joint;
+    if (jt.connectedBody_.get() == &r || jt.gameObject().GetComponent<Rigidbody>() == &r) return true;
+  }
+  return false;
+}
+
 void Impl::KinematicChanged(Rigidbody& r) {
   BodySlot* b = r.slot_;
+  if (b && b->live && !b->inWorld) {
+    MarkDirty(b);  // a body kept out of the world may need it now
+    return;
+  }
   if (!b || !b->inWorld) return;
   // Out and in again, so that Bullet sorts the body into the right pairs.
   RemoveBody(*b);
@@ -541,6 +555,11 @@ void Impl::RebuildBody(BodySlot& b) {
   }
   b.stamp = HierarchyStamp(t);
   ApplyBodySettings(b);
+  if (!NeedsWorld(b)) {
+    b.hasPose = false;  // takes its transform's pose when it enters
+    r.pendingForce_ = r.pendingTorque_ = Vec3{};  // forces do not move a kinematic body
+    return;
+  }
   AddBody(b);
   if (r.pendingForce_ != Vec3{} || r.pendingTorque_ != Vec3{}) {
     if (!r.kinematic_) {
@@ -634,6 +653,9 @@ void Impl::RemoveJointsOf(BodySlot& b) {
 
 bool Impl::BuildJoint(JointSlot& j) {
   Joint& jt = *j.joint;
+  // A body kept out of the world for having no collider enters it now that a joint holds it.
+  for (Rigidbody* r : {jt.gameObject().GetComponent<Rigidbody>(), jt.connectedBody_.get()})
+    if (r && r->slot_ && r->slot_->live && !r->slot_->inWorld) RebuildBody(*r->slot_);
   Rigidbody* ownBody = jt.gameObject().GetComponent<Rigidbody>();
   auto refuse = [&j](const char* why) {
     if (!j.warned) Log::Warning("joint on '", j.joint->gameObject().name(), "': ", why, "; it holds nothing");
