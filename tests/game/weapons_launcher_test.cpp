@@ -323,4 +323,35 @@ TEST(WeaponsLauncher, CopyOfALauncherFiresFromItsOwnMuzzle) {
   EXPECT_LT(Distance(a.ActiveShots()[0]->transform().position(), copy.transform().Find("firePoint")->position()), 0.5f);
 }
 
+// A held launcher is kinematic and has no collider of its own: nothing can touch it, so the
+// physics world leaves it out until it drops (or a joint holds it).
+TEST(WeaponsLauncher, HeldLauncherStaysOutOfThePhysicsWorldUntilItDropsOrIsJointed) {
+  Arena a(false);
+  int shots = 0;
+  auto& bulletT = a.ProjectileTemplate<game::bullet>("bullet");
+  auto& gunT = a.LauncherTemplate<game::gun>("gun", bulletT, 100, 10, shots);
+  GameObject& held = a.Place(gunT, kStand);
+  a.Steps(1);
+  ASSERT_EQ(a.ActiveShots().size(), 1u);
+  const int withShot = a.physics->bodyCount();
+  EXPECT_EQ(withShot, 1) << "only the shot";
+  GameObject& other = a.Place(gunT, kStand + Vec3{2, 0, 0});
+  a.Steps(1);
+  EXPECT_EQ(a.physics->bodyCount(), withShot + 1) << "the second gun's shot, not the gun";
+
+  GameObject& hook = a.world.CreateObject("hook");
+  hook.transform().SetPosition(kStand + Vec3{2, 1, 0});
+  hook.AddComponent<engine::Rigidbody>();
+  hook.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+  hook.AddComponent<engine::HingeJoint>().SetConnectedBody(other.GetComponent<engine::Rigidbody>());
+  a.Steps(1);
+  EXPECT_EQ(a.physics->bodyCount(), withShot + 3) << "the hook and the gun it holds";
+
+  held.SendMessage("mouseUp");
+  float y = held.transform().position().y;
+  a.Steps(10);
+  EXPECT_EQ(a.physics->bodyCount(), withShot + 4) << "the dropped gun falls in the world";
+  EXPECT_LT(held.transform().position().y, y - 0.1f);
+}
+
 }  // namespace
