@@ -88,14 +88,25 @@ Mat4 Camera::projectionMatrix() const {
 
 Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
 
+namespace {
+
+// By index: a hook that adds a component to the camera's object must not break the walk.
+template <class F>
+void ForEachHook(const GameObject& obj, F&& call) {
+  for (size_t i = 0; i < obj.components().size(); ++i) {
+    Component* c = obj.components()[i].get();
+    if (auto* hooks = dynamic_cast<ICameraHooks*>(c); hooks && c->enabled()) call(*hooks);
+  }
+}
+
+}  // namespace
+
 void Camera::CallPreRenderHooks() {
-  for (auto& c : gameObject().components())
-    if (auto* hooks = dynamic_cast<ICameraHooks*>(c.get()); hooks && c->enabled()) hooks->OnPreRender();
+  ForEachHook(gameObject(), [](ICameraHooks& h) { h.OnPreRender(); });
 }
 
 void Camera::CallPostRenderHooks() {
-  for (auto& c : gameObject().components())
-    if (auto* hooks = dynamic_cast<ICameraHooks*>(c.get()); hooks && c->enabled()) hooks->OnPostRender();
+  ForEachHook(gameObject(), [](ICameraHooks& h) { h.OnPostRender(); });
 }
 
 }  // namespace engine
