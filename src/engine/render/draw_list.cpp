@@ -348,7 +348,8 @@ void DrawListBuilder::AddLine(const LineRenderer& line, const CameraView& view, 
     scratchIndices_.insert(scratchIndices_.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
   }
   centre = centre / static_cast<float>(count);
-  NewDynamicItem(m, TextureOf(m), first, line.sortingOrder(), Dot(centre - view.position, view.forward));
+  Item& item = NewDynamicItem(m, TextureOf(m), first, line.sortingOrder(), Dot(centre - view.position, view.forward));
+  item.look.doubleSided = true;  // the ribbon is turned to the camera: it has no back side to cull
 }
 
 void DrawListBuilder::AddText(const TextMesh& text, const CameraView& view, DrawList& out) {

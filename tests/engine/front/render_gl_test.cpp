@@ -133,4 +133,22 @@ TEST_F(GlScene, PainterDrawsOverTheSceneAndScreenshotsRoundTrip) {
   std::remove(path.c_str());
 }
 
+// A ribbon faces the camera whichever way its points run, so a one-sided material draws it too.
+TEST_F(GlScene, LinesWithAOneSidedMaterialShowFromEitherDirection) {
+  auto material = Material::Create("Unlit/Color", {0, 1, 0, 1});
+  LineRenderer& right = world_->CreateObject("right").AddComponent<LineRenderer>();
+  right.SetSharedMaterial(material);
+  right.SetPositions(std::vector<Vec3>{{-3, 1, 0}, {3, 1, 0}});
+  right.SetWidth(0.3f);
+  LineRenderer& left = world_->CreateObject("left").AddComponent<LineRenderer>();
+  left.SetSharedMaterial(material);
+  left.SetPositions(std::vector<Vec3>{{3, -1, 0}, {-3, -1, 0}});
+  left.SetWidth(0.3f);
+  Frame();
+  for (float y : {1.0f, -1.0f}) {
+    Vec3 on = camera_->WorldToScreenPoint({0.5f, y, 0});
+    EXPECT_GT(Pixel(static_cast<int>(on.x), static_cast<int>(on.y)).g, 200) << "line at y " << y;
+  }
+}
+
 }  // namespace
