@@ -6,6 +6,8 @@
 #include "game/controls/btncontrol.h"
 #include "game/controls/ObjectsPooler.h"
 #include "game/controls/control.h"
+#include "game/weapons/bow.h"
+#include "game/weapons/coinMove.h"
 #include "game_harness.h"
 
 namespace {
@@ -144,6 +146,114 @@ TEST(GameScene, AutoFireStandsOnAFreePointAndCountsDown) {
   EXPECT_TRUE(shown == "01:30" || shown == "01:29") << shown;
   run.Seconds(4);
   EXPECT_GT(run.manager().coinCount, 0) << "the auto-fire pistol hits the target";
+}
+
+GameObject* Held(GameRun& run) {
+  auto* t = run.world().FindWithTag("gameManage")->GetComponent<game::control>()->atkObjTemp.get();
+  return t ? &t->gameObject() : nullptr;
+}
+
+TEST(GameScene, APlacedBowFiresOnItsFirstPhysicsStepAndThenEveryInterval) {
+  GameRun run;
+  run.Frames(3);
+  run.Down(0.5f, 0.85f);
+  auto* bow = Held(run)->GetComponent<game::bow>();
+  ASSERT_NE(bow, nullptr);
+  const float atkCD = bow->atkCD;
+  run.Frames(1);
+  const float first = bow->nextShotTime() - atkCD;
+  ASSERT_GT(first, 0.0f) << "the first physics step fired";
+  EXPECT_LE(run.world().time() - first, 2.5f / 60) << "within the frames since the press";
+  // Each later shot comes on the first physics step after the interval: at 60 steps a second the
+  // gap is the interval rounded up to a whole step.
+  float last = bow->nextShotTime();
+  std::vector<float> gaps;
+  for (int i = 0; i < 240 && gaps.size() < 3; ++i) {
+    run.Frames(1);
+    if (bow->nextShotTime() != last) {
+      gaps.push_back(bow->nextShotTime() - last);
+      last = bow->nextShotTime();
+    }
+  }
+  ASSERT_EQ(gaps.size(), 3u);
+  for (float g : gaps) {
+    EXPECT_GT(g, atkCD);
+    EXPECT_LE(g, atkCD + 1.0f / 60 + 1e-4f);
+  }
+}
+
+TEST(GameScene, CoinsFlyFromTheTargetTowardsTheCounterPoint) {
+  GameRun run;
+  run.Frames(3);
+  run.Down(0.5f, 0.85f);
+  GameObject* coin = nullptr;
+  for (int i = 0; i < 120 && !coin; ++i) {
+    run.Frames(1);
+    run.world().ForEachObject([&](GameObject& o) {
+      if (!coin && !o.isTemplate() && o.activeInHierarchy() && o.GetComponent<game::coinMove>()) coin = &o;
+    });
+  }
+  ASSERT_NE(coin, nullptr) << "a hit made a coin effect";
+  engine::Ref<GameObject> flying(*coin);
+  const engine::Vec3 target = run.world().FindWithTag("coinPoint")->transform().position();
+  const float start = (coin->transform().position() - target).Length();
+  run.Seconds(1.0f);
+  ASSERT_TRUE(flying) << "a coin lives 1.5 s";
+  EXPECT_LT((flying->transform().position() - target).Length(), start - 1.0f);
+  run.Seconds(0.6f);
+  EXPECT_FALSE(flying) << "and is removed after 1.5 s";
+}
+
+TEST(GameScene, SelectingAWeaponColoursItsButtonAndTheNextTouchPlacesIt) {
+  GameRun run([](engine::Settings& s) { s.SetInt("atkObj7", 1); });
+  run.Frames(3);
+  ASSERT_TRUE(run.Click("btnShowWeapons"));
+  ASSERT_TRUE(run.Click("weapon 7/btnAtkObj"));
+  auto colour = [&](const char* path) { return run.Control(path)->GetComponent<engine::Image>()->color; };
+  EXPECT_EQ(colour("weapon 7/btnAtkObj"), (engine::Color{0.32f, 1, 0, 1}));
+  EXPECT_EQ(colour("weapon 0/btnAtkObj"), (engine::Color{1, 1, 1, 1}));
+  run.Down(0.5f, 0.85f);  // closes the selector only
+  EXPECT_FALSE(run.manager().IsSelectorActive());
+  EXPECT_EQ(Held(run), nullptr);
+  run.Up(0.5f, 0.85f);
+  run.Down(0.5f, 0.85f);
+  ASSERT_NE(Held(run), nullptr);
+  EXPECT_EQ(Held(run)->name(), run.manager().atkObj[7]->name()) << "the crossbow is placed";
+}
+
+TEST(GameScene, AReleaseOffTheFloorKeepsTheWeaponHeldUntilTheNextPress) {
+  GameRun run;
+  run.Frames(3);
+  run.Down(0.5f, 0.85f);
+  engine::Ref<GameObject> first(*Held(run));
+  run.input().FeedMouseMove(run.Pixel(0.5f, 0.05f));  // up into the sky: no floor under the finger
+  run.Frames(1);
+  run.Up(0.5f, 0.05f);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->GetComponent<game::bow>()->released());
+  run.Down(0.4f, 0.85f);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->GetComponent<game::bow>()->released()) << "the next press on the floor sends it mouseUp";
+  EXPECT_NE(Held(run), first.get());
+  run.Seconds(2.1f);
+  EXPECT_FALSE(first);
+}
+
+TEST(GameScene, WhenEveryAutoFirePointIsTakenTheAutoFireButtonsLeaveTheScreen) {
+  GameRun run([](engine::Settings& s) {
+    for (int n : {1, 2, 3, 8}) s.SetInt("atkObj" + std::to_string(n), 1);
+  });
+  run.Frames(3);
+  ASSERT_TRUE(run.Click("btnShowWeapons"));
+  ASSERT_TRUE(run.Click("tabGun"));
+  for (int n : {1, 2, 3}) {
+    ASSERT_TRUE(run.Click("weapon " + std::to_string(n) + "/btnAutoFire")) << n;
+    run.Frames(1);
+  }
+  for (auto& point : run.manager().autoFirePoint) EXPECT_FALSE(point->gameObject().activeSelf());
+  auto buttons = run.world().FindGameObjectsWithTag("btnAutoFire");
+  ASSERT_GE(buttons.size(), 4u) << "the three running ones and the idle one of weapon 8";
+  for (auto* b : buttons) EXPECT_EQ(b->transform().localPosition(), (engine::Vec3{-2000, 0, 0})) << b->transform().parent()->gameObject().name();
 }
 
 }  // namespace
