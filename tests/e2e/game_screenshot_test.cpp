@@ -52,7 +52,8 @@ bool Dark(Color c) { return c.r < 0.35f && c.g < 0.4f && c.b < 0.45f; }
 
 // Where things are on the screen, from the same scene run headless.
 struct Layout {
-  engine::Vec2 torso, coinIcon, coinDigits;
+  engine::Vec2 torso, coinIcon;
+  UiRect coinDigits;
   UiRect selector;
   void Build() {
     e2e::GameRun run;
@@ -62,7 +63,9 @@ struct Layout {
     engine::Vec3 p = camera->WorldToScreenPoint(run.world().Find("torso")->transform().position());
     torso = {p.x, p.y};
     coinIcon = run.Control("coinIcon")->GetComponent<engine::RectTransform>()->screenCenter();
-    coinDigits = run.Control("coinText")->GetComponent<engine::RectTransform>()->screenCenter();
+    // The count is left-aligned: its first digits stand at the left of the label.
+    UiRect label = run.Control("coinText")->GetComponent<engine::RectTransform>()->screenRect();
+    coinDigits = {label.x, label.y, label.height * 1.2f, label.height};
     ASSERT_TRUE(run.Click("btnShowWeapons"));
     run.Frames(1);
     selector = run.Control("WeaponsSelector")->GetComponent<engine::RectTransform>()->screenRect();
@@ -127,8 +130,7 @@ TEST_F(GameScreenshot, WhileTheBowFiresTheTargetIsHitAndProjectilesFly) {
   EXPECT_GT(s.fireA.Differences(s.fireB, corridor), 30);
   EXPECT_EQ(s.fireA.Differences(s.fireB, UiRect{1150, 250, 100, 100}), 0);
   // The counter shows more than the "0" of the first picture.
-  UiRect digits = Around(s.layout.coinDigits, 30);
-  EXPECT_GT(s.selector.Differences(s.fireA, digits), 20);
+  EXPECT_GT(s.selector.Differences(s.fireA, s.layout.coinDigits), 20);
 }
 
 }  // namespace
