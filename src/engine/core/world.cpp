@@ -358,7 +358,9 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::CompactObjects() {
-  if (objectHoles_ < 64 && objectHoles_ * 4 < objects_.size() + templates_.size()) return;
+  // Only once a quarter of the slots are holes (and at least 64): a busy scene that creates and
+  // removes effects every frame would otherwise walk and move every object every few frames.
+  if (objectHoles_ < 64 || objectHoles_ * 4 < objects_.size() + templates_.size()) return;
   for (auto* store : {&objects_, &templates_}) {
     size_t out = 0;
     for (size_t i = 0; i < store->size(); ++i) {
