@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace engine {
 
@@ -44,20 +45,36 @@ size_t HandleTable::LiveCount() {
   return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.object; }));
 }
 
-CloneScope::CloneScope() : previous_(current_) { current_ = this; }
+CloneScope::Buffers& CloneScope::BuffersAt(int depth) {
+  static thread_local std::vector<std::unique_ptr<Buffers>> stack;
+  while (stack.size() <= static_cast<size_t>(depth)) stack.push_back(std::make_unique<Buffers>());
+  return *stack[static_cast<size_t>(depth)];
+}
 
-CloneScope::~CloneScope() { current_ = previous_; }
+CloneScope::CloneScope()
+    : previous_(current_), depth_(current_ ? current_->depth_ + 1 : 0), buffers_(&BuffersAt(depth_)) {
+  buffers_->refs.clear();
+  buffers_->map.clear();
+  current_ = this;
+}
+
+CloneScope::~CloneScope() {
+  buffers_->refs.clear();  // the memory stays for the next copy
+  buffers_->map.clear();
+  current_ = previous_;
+}
 
 void CloneScope::Remap() {
   // Only references copied while this scope was current are touched.
-  std::sort(map_.begin(), map_.end(), [](const Pair& a, const Pair& b) { return a.from.index < b.from.index; });
-  for (RefBase* ref : refs_) {
-    auto it = std::lower_bound(map_.begin(), map_.end(), ref->id_.index,
+  auto& map = buffers_->map;
+  std::sort(map.begin(), map.end(), [](const Pair& a, const Pair& b) { return a.from.index < b.from.index; });
+  for (RefBase* ref : buffers_->refs) {
+    auto it = std::lower_bound(map.begin(), map.end(), ref->id_.index,
                                [](const Pair& p, uint32_t index) { return p.from.index < index; });
-    if (it != map_.end() && it->from == ref->id_) ref->id_ = it->to;
+    if (it != map.end() && it->from == ref->id_) ref->id_ = it->to;
   }
-  refs_.clear();
-  map_.clear();
+  buffers_->refs.clear();
+  map.clear();
 }
 
 }  // namespace engine

@@ -64,8 +64,8 @@ class CloneScope {
   CloneScope& operator=(const CloneScope&) = delete;
 
   static CloneScope* Current() { return current_; }
-  void Track(RefBase* ref) { refs_.push_back(ref); }
-  void Map(const Object& from, Object& to) { map_.push_back({from.id(), to.id()}); }
+  void Track(RefBase* ref) { buffers_->refs.push_back(ref); }
+  void Map(const Object& from, Object& to) { buffers_->map.push_back({from.id(), to.id()}); }
   // Points every tracked reference whose target was mapped at the target's copy.
   void Remap();
 
@@ -73,10 +73,17 @@ class CloneScope {
   struct Pair {
     HandleId from, to;
   };
+  // Kept per nesting depth for the whole thread, so that a copy in steady state (an effect per
+  // hit) does not allocate its bookkeeping anew.
+  struct Buffers {
+    std::vector<RefBase*> refs;
+    std::vector<Pair> map;
+  };
+  static Buffers& BuffersAt(int depth);
   static inline thread_local CloneScope* current_ = nullptr;
   CloneScope* previous_ = nullptr;
-  std::vector<RefBase*> refs_;
-  std::vector<Pair> map_;
+  int depth_ = 0;
+  Buffers* buffers_ = nullptr;
 };
 
 class RefBase {
