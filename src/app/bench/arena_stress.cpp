@@ -432,12 +432,15 @@ class PlainArena {
     returns_.push_back({p.body->getUserIndex(), now});
   }
 
+  // The spin of one step, worked out once, as the game's coin flight does.
+  const Quat kSpinStep = Quat::AngleAxis(1500 * kStep, Vec3::Up());
+
   void FlyCoins() {
     for (Coin& c : coins_) {
       Vec3 to = kCoinPoint - c.position;
       if (to.SqrLength() > 1e-12f) c.rotation = engine::Slerp(c.rotation, Quat::LookRotation(to), 7 * kStep);
       c.position += c.rotation * (Vec3::Forward() * (5 * kStep));
-      c.spin = c.spin * Quat::AngleAxis(1500 * kStep, Vec3::Up());
+      c.spin = c.spin * kSpinStep;
     }
   }
 
