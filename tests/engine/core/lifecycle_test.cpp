@@ -159,7 +159,9 @@ TEST(Removal, RemovalInsideTheLoopDoesNotDisturbIt) {
   std::vector<Ref<GameObject>> all;
   int ticks = 0;
   for (size_t i = 0; i < 20; ++i) {
-    GameObject& o = world.CreateObject("o" + std::to_string(i));
+    std::string name = "o";
+    name += std::to_string(i);  // not "o" + ...: GCC 12 at -O3 warns falsely on that form
+    GameObject& o = world.CreateObject(name);
     auto& k = o.AddComponent<Killer>();
     k.all = &all;
     k.ticks = &ticks;
