@@ -21,6 +21,9 @@ enum HookBits : uint32_t {
   kHookFixedUpdate = 1u << 0,
   kHookUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
+  // Hears physics contacts: T declares the member type ReceivesContacts (the physics layer's
+  // receiver interface does), so delivery skips every other component without a cast.
+  kHookContacts = 1u << 3,
 };
 
 // Base of everything attached to a scene object. Derive game and engine components from
@@ -34,8 +37,9 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
-  World& world() const;
+  // Kept beside the owner: behaviours reach for these on every step.
+  Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
@@ -79,7 +83,11 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  void SetOwner(GameObject& owner);
+
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;
+  World* world_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -99,6 +107,7 @@ class Behaviour : public Component {
     if constexpr (requires(T& t) { t.FixedUpdate(); }) hooks_ |= kHookFixedUpdate;
     if constexpr (requires(T& t) { t.Update(); }) hooks_ |= kHookUpdate;
     if constexpr (requires(T& t) { t.LateUpdate(); }) hooks_ |= kHookLateUpdate;
+    if constexpr (requires { typename T::ReceivesContacts; }) hooks_ |= kHookContacts;
   }
   Behaviour(const Behaviour& o) : Component(o) { hooks_ = o.hooks_; }
 

@@ -26,7 +26,7 @@ void GameObject::DontDestroyOnLoad() { transform_.root().gameObject().keepAcross
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
-  c.owner_ = this;
+  c.SetOwner(*this);
   components_.push_back(std::move(component));
   if (activeInHierarchy_) world_->EnableComponent(c);
 }
@@ -41,9 +41,11 @@ bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
   return handled;
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-
-World& Component::world() const { return owner_->world(); }
+void Component::SetOwner(GameObject& owner) {
+  owner_ = &owner;
+  transform_ = &owner.transform();
+  world_ = &owner.world();
+}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 

@@ -47,9 +47,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Scale(SafeInverse(localScale_), localRotation_.Inverse() * (inParent - localPosition_));
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-Quat Transform::rotation() const { return parent_ ? Unit(parent_->rotation() * localRotation_) : localRotation_; }
+Quat Transform::ComposedRotation() const { return Unit(parent_->rotation() * localRotation_); }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
 
@@ -58,8 +56,14 @@ void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->Invers
 void Transform::SetRotation(Quat r) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r); }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
-  SetPosition(p);
-  SetRotation(r);
+  if (parent_) {
+    SetPosition(p);
+    SetRotation(r);
+    return;
+  }
+  localPosition_ = p;
+  localRotation_ = Unit(r);
+  Touch();
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

@@ -31,8 +31,9 @@ class Transform : public Object {
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-  Vec3 position() const;
-  Quat rotation() const;
+  // Most moving objects sit at the root, so the world pose there is read without a call.
+  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+  Quat rotation() const { return parent_ ? ComposedRotation() : localRotation_; }
   Vec3 lossyScale() const;
   void SetPosition(Vec3 p);
   void SetRotation(Quat r);
@@ -80,6 +81,7 @@ class Transform : public Object {
   friend class GameObject;
   friend class World;
   void Touch() { ++changeStamp_; }
+  Quat ComposedRotation() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

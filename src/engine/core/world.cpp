@@ -117,7 +117,7 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
     if (c->destroyed_) continue;
     std::unique_ptr<Component> copy = c->Clone();
     scope.Map(*c, *copy);
-    copy->owner_ = &obj;
+    copy->SetOwner(obj);
     obj.components_.push_back(std::move(copy));
   }
   if (parent) {

@@ -41,6 +41,7 @@ struct Collision {
 
 class ContactReceiver {
  public:
+  using ReceivesContacts = void;  // marks the component for delivery (see kHookContacts)
   virtual ~ContactReceiver() = default;
   // First contact of a new touching pair of solid colliders (at least one on a dynamic body).
   virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }

@@ -1043,7 +1043,7 @@ void DeliverTo(GameObject& obj, const Report& r, Collider& other, const Collisio
   // A handler may remove either side at once; the rest of the receivers then hear nothing.
   for (size_t i = 0; alive.get() && r.self.get() && r.other.get() && i < obj.components().size(); ++i) {
     Component* comp = obj.components()[i].get();
-    if (!comp->isActiveAndEnabled()) continue;
+    if (!(comp->hooks() & kHookContacts) || !comp->isActiveAndEnabled()) continue;
     auto* receiver = dynamic_cast<ContactReceiver*>(comp);
     if (!receiver) continue;
     if (r.trigger)
