@@ -25,6 +25,8 @@ HandleId HandleTable::Acquire(Object* obj) {
   } else {
     index = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
+    slotData_ = slots.data();
+    slotCount_ = slots.size();
   }
   slots[index].object = obj;
   return {index, slots[index].generation};

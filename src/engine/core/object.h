@@ -22,10 +22,11 @@ class HandleTable {
  public:
   static HandleId Acquire(Object* obj);
   static void Release(HandleId id);
+  // Every Ref read comes here: the table's storage is read through a plain pointer kept beside
+  // it, without a call or the guard of a function-local static.
   static Object* Resolve(HandleId id) {
-    auto& slots = Slots();
-    if (id.index == 0 || id.index >= slots.size()) return nullptr;
-    const Slot& s = slots[id.index];
+    if (id.index == 0 || id.index >= slotCount_) return nullptr;
+    const Slot& s = slotData_[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
   static size_t LiveCount();
@@ -37,6 +38,10 @@ class HandleTable {
   };
   static std::vector<Slot>& Slots();
   static std::vector<uint32_t>& FreeList();
+
+  // Mirror Slots() after every growth; zero until the first object exists.
+  static inline const Slot* slotData_ = nullptr;
+  static inline size_t slotCount_ = 0;
 };
 
 class Object {

@@ -75,6 +75,10 @@ struct BodySlot {
   float minExtent = 0.5f;      // half the thinnest size, for swept collision
   bool usesCompound = false;   // shape is the compound (else one collider's own shape)
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
+  // The orientation last written to the transform and the basis it came from: most bodies do
+  // not turn from one step to the next, and a matrix compare is cheaper than a conversion.
+  btMatrix3x3 writtenBasis{0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Quat writtenRotation{};
 };
 
 struct JointSlot {

@@ -870,6 +870,8 @@ void Impl::Sync() {
 }
 
 void Impl::WriteOut() {
+  // Parents first, so a child body written later is not moved again by its parent. A body at
+  // the root depends on no other transform: its stamp is taken at once.
   for (int d = 0; d <= maxDepth; ++d)
     for (BodySlot* b : bodies) {
       if (!b->inWorld || b->depth != d || b->rigidbody->kinematic_) continue;
@@ -877,11 +879,16 @@ void Impl::WriteOut() {
       if (!b->rb->isActive() && d == 0) continue;
       Transform& t = b->rigidbody->transform();
       const btTransform& w = b->rb->getWorldTransform();
-      t.SetPositionAndRotation(ToVec(w.getOrigin()), ToQuat(w.getRotation()));
+      if (!(w.getBasis() == b->writtenBasis)) {
+        b->writtenBasis = w.getBasis();
+        b->writtenRotation = ToQuat(w.getRotation());
+      }
+      t.SetPositionAndRotation(ToVec(w.getOrigin()), b->writtenRotation);
+      if (d == 0) b->stamp = HierarchyStamp(t);
     }
+  if (maxDepth == 0) return;
   for (BodySlot* b : bodies)
-    if (b->inWorld && !b->rigidbody->kinematic_ && (b->rb->isActive() || b->depth > 0))
-      b->stamp = HierarchyStamp(b->rigidbody->transform());
+    if (b->inWorld && !b->rigidbody->kinematic_ && b->depth > 0) b->stamp = HierarchyStamp(b->rigidbody->transform());
 }
 
 void Impl::Step(float dt) {
