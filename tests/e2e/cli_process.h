@@ -56,7 +56,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline std::string ArenaBinary() { return std::string(ARENA_BINARY_DIR) + "/arena"; }
+inline std::string ArenaBinary() { return (std::filesystem::path(ARENA_BINARY_DIR) / "arena").string(); }
 
 // Environment changes for the child: "NAME=value" sets, "NAME" alone removes.
 inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
