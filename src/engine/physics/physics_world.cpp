@@ -190,14 +190,14 @@ void Impl::MarkDirty(BodySlot* b) {
 
 void Impl::MarkSubtreeColliders(Transform& t) {
   for (auto& comp : t.gameObject().components())
-    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_ && c->slot_->live) MarkDirty(c->slot_);
+    if (auto* c = ComponentCast<Collider>(comp.get()); c && c->slot_ && c->slot_->live) MarkDirty(c->slot_);
   for (Transform* child : t.children()) MarkSubtreeColliders(*child);
 }
 
 BodySlot* Impl::FindOwner(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent())
     for (auto& comp : t->gameObject().components())
-      if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->slot_ && r->slot_->live) return r->slot_;
+      if (auto* r = ComponentCast<Rigidbody>(comp.get()); r && r->slot_ && r->slot_->live) return r->slot_;
   return nullptr;
 }
 
@@ -1051,7 +1051,7 @@ void DeliverTo(GameObject& obj, const Report& r, Collider& other, const Collisio
   for (size_t i = 0; alive.get() && r.self.get() && r.other.get() && i < obj.components().size(); ++i) {
     Component* comp = obj.components()[i].get();
     if (!(comp->hooks() & kHookContacts) || !comp->isActiveAndEnabled()) continue;
-    auto* receiver = dynamic_cast<ContactReceiver*>(comp);
+    auto* receiver = ComponentCast<ContactReceiver>(comp);
     if (!receiver) continue;
     if (r.trigger)
       receiver->OnTriggerEnter(other);

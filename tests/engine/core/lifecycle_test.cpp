@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -276,6 +278,63 @@ TEST(Search, ComponentsInChildrenFollowHierarchyOrderAndSkipInactiveUnlessAsked)
   EXPECT_EQ(inner.GetComponentInParent<Recorder>(), &ri);
   EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 1u);
   EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+namespace {
+
+// A second base ahead of the component part, so that casts to it move the pointer.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int mark = 0;
+};
+struct Weapon : Component {
+  std::unique_ptr<Component> Clone() const override { return nullptr; }
+  int power = 0;
+};
+template <int N>
+struct Gun : Tagged, Weapon {
+  Gun() { mark = N; power = 10 * N; }
+};
+template <int N>
+struct Plain : Behaviour<Plain<N>> {};
+
+template <int... N>
+void AddGuns(GameObject& o, std::integer_sequence<int, N...>) {
+  (o.AddComponent<Gun<N>>(), ...);
+}
+template <int... N>
+void AddPlains(GameObject& o, std::integer_sequence<int, N...>) {
+  (o.AddComponent<Plain<N>>(), ...);
+}
+
+}  // namespace
+
+TEST(Search, ComponentsByBaseAndInterfaceStayRightAcrossManyTypes) {
+  World world;
+  // More dynamic types than a type's remembered answers, asked twice over so that answers
+  // are both reused and pushed out.
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 12; ++i) objects.push_back(&world.CreateObject("o" + std::to_string(i)));
+  AddPlains(*objects[0], std::make_integer_sequence<int, 12>{});
+  AddGuns(*objects[1], std::make_integer_sequence<int, 12>{});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(objects[0]->GetComponent<Weapon>(), nullptr);
+    EXPECT_EQ(objects[0]->GetComponent<Tagged>(), nullptr);
+    std::vector<Tagged*> tags;
+    objects[1]->GetComponents(tags);
+    ASSERT_EQ(tags.size(), 12u);
+    std::vector<Weapon*> weapons;
+    objects[1]->GetComponents(weapons);
+    ASSERT_EQ(weapons.size(), 12u);
+    for (int n = 0; n < 12; ++n) {
+      EXPECT_EQ(tags[static_cast<size_t>(n)]->mark, n);
+      EXPECT_EQ(weapons[static_cast<size_t>(n)]->power, 10 * n);
+      EXPECT_EQ(dynamic_cast<Tagged*>(weapons[static_cast<size_t>(n)]), tags[static_cast<size_t>(n)]);
+    }
+  }
+  EXPECT_EQ(objects[1]->GetComponent<Gun<7>>()->mark, 7);
+  EXPECT_EQ(objects[1]->GetComponent<Plain<3>>(), nullptr);
+  EXPECT_NE(objects[0]->GetComponent<Plain<3>>(), nullptr);
 }
 
 namespace {
