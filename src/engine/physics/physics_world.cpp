@@ -927,28 +927,31 @@ bool Impl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) c
     const ColliderSlot* collider = nullptr;
     bool trigger = false;
     bool dynamic = false;
-    int layer = 0;
+    int layer() const {
+      return (collider ? collider->collider->gameObject() : body->rigidbody->gameObject()).layer();
+    }
   };
   auto side = [](const btCollisionObject* o, Side& s) {
     if (o->getUserIndex() == kOwnerBody) {
       s.body = static_cast<const BodySlot*>(o->getUserPointer());
       if (s.body->colliders.empty()) return false;
       s.dynamic = !s.body->rigidbody->kinematic_;
-      s.layer = s.body->rigidbody->gameObject().layer();
       return true;
     }
     if (o->getUserIndex() != kOwnerCollider) return false;
     s.collider = static_cast<const ColliderSlot*>(o->getUserPointer());
     s.body = s.collider->body;
     s.trigger = s.collider->collider->isTrigger();
-    s.layer = s.collider->collider->gameObject().layer();
     return true;
   };
   Side sa, sb;
   if (!side(a, sa) || !side(b, sb)) return false;
   if (sa.body && sa.body == sb.body) return false;
-  if (sa.layer >= 0 && sa.layer < 32 && sb.layer >= 0 && sb.layer < 32 && (ignoreLayers[sa.layer] >> sb.layer) & 1u)
-    return false;
+  // Most scenes ignore no layer pair; then the objects' layers are not even looked at.
+  if (ignoredLayerRows != 0) {
+    int la = sa.layer(), lb = sb.layer();
+    if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && (ignoreLayers[la] >> lb) & 1u) return false;
+  }
   if (sa.trigger || sb.trigger) return sa.body || sb.body;
   return sa.dynamic || sb.dynamic;
 }
@@ -1152,6 +1155,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (was == ignore) return;
   ab = ignore ? ab | (1u << layerB) : ab & ~(1u << layerB);
   ba = ignore ? ba | (1u << layerA) : ba & ~(1u << layerA);
+  uint32_t rows = 0;
+  for (int l = 0; l < 32; ++l)
+    if (impl_->ignoreLayers[l]) rows |= 1u << l;
+  impl_->ignoredLayerRows = rows;
   impl_->refilter = true;
 }
 
