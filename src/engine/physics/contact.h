@@ -39,6 +39,7 @@ struct Collision {
   const ContactPoint& GetContact(int i) const { return contacts[static_cast<size_t>(i)]; }
 };
 
+// Derive a component from Behaviour<T> and from this to hear its colliders' contacts.
 class ContactReceiver {
  public:
   using ReceivesContacts = void;  // marks the component for delivery (see kHookContacts)
