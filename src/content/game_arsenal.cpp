@@ -221,7 +221,7 @@ GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven)
 
 // ----- launchers -----
 
-struct LauncherSpec {
+struct LauncherTraits {
   std::string name;
   WeaponCategory category;
   int price;
@@ -238,10 +238,10 @@ struct LauncherSpec {
 // leaves along the line from the root to the target and meets it.
 constexpr float kAxisHeight = 0.15f;
 
-GameObject& LauncherBase(World& world, const LauncherSpec& spec, engine::Transform*& muzzle) {
-  auto& root = world.CreateTemplate(spec.name);
+GameObject& LauncherBase(World& world, const LauncherTraits& traits, engine::Transform*& muzzle) {
+  auto& root = world.CreateTemplate(traits.name);
   root.SetLayer(kIgnoreRaycastLayer);
-  root.AddComponent<game::WeaponItem>().Category = spec.category;
+  root.AddComponent<game::WeaponItem>().Category = traits.category;
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetMass(1);
   body.SetIsKinematic(true);  // dynamic only once it is dropped
@@ -252,7 +252,7 @@ GameObject& LauncherBase(World& world, const LauncherSpec& spec, engine::Transfo
   AddVisual(world, root.transform(), "base", MakeLook(engine::Mesh::Cylinder(0.2f, 0.06f), Color{0.25f, 0.25f, 0.27f, 1}),
             {0, 0.03f, -0.1f});
   auto& fire = world.CreateObject("firePoint", &root.transform());
-  fire.transform().SetLocalPosition({0, kAxisHeight, std::max(0.45f, 0.3f + spec.barrel)});
+  fire.transform().SetLocalPosition({0, kAxisHeight, std::max(0.45f, 0.3f + traits.barrel)});
   muzzle = &fire.transform();
   return root;
 }
@@ -283,21 +283,21 @@ void TubeShape(World& world, GameObject& root, Color color, float barrel) {
 }
 
 template <class Launcher>
-void Arm(GameObject& root, const LauncherSpec& spec, GameObject& projectile, GameObject& flash, engine::Transform& muzzle) {
+void Arm(GameObject& root, const LauncherTraits& traits, GameObject& projectile, GameObject& flash, engine::Transform& muzzle) {
   auto& l = root.AddComponent<Launcher>();
-  l.atkCD = spec.atkCD;
+  l.atkCD = traits.atkCD;
   l.bullet = Ref<GameObject>(projectile);
   l.firePoint = Ref<engine::Transform>(muzzle);
-  l.forceCount = spec.forceCount;
-  l.piancha = spec.piancha;
-  l.scoreAtk = spec.scoreAtk;
+  l.forceCount = traits.forceCount;
+  l.piancha = traits.piancha;
+  l.scoreAtk = traits.scoreAtk;
   l.fxFire = Ref<GameObject>(flash);
 }
 
 enum class Kind { Bow, Gun, Prop };
 
 struct ArsenalEntry {
-  LauncherSpec spec;
+  LauncherTraits traits;
   Kind kind;
   GameObject* projectile;
   GameObject* flash;
@@ -305,23 +305,23 @@ struct ArsenalEntry {
 
 GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
   engine::Transform* muzzle = nullptr;
-  auto& root = LauncherBase(world, e.spec, muzzle);
+  auto& root = LauncherBase(world, e.traits, muzzle);
   switch (e.kind) {
     case Kind::Bow:
-      BowShape(world, root, e.spec.color);
-      Arm<game::bow>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      BowShape(world, root, e.traits.color);
+      Arm<game::bow>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
     case Kind::Gun:
-      GunShape(world, root, e.spec.color, e.spec.barrel);
-      Arm<game::gun>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      GunShape(world, root, e.traits.color, e.traits.barrel);
+      Arm<game::gun>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
     case Kind::Prop:
-      TubeShape(world, root, e.spec.color, e.spec.barrel);
-      Arm<game::prop>(root, e.spec, *e.projectile, *e.flash, *muzzle);
+      TubeShape(world, root, e.traits.color, e.traits.barrel);
+      Arm<game::prop>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
   }
   // Weapons of the gun category can stand on auto-fire points.
-  if (e.spec.category == WeaponCategory::Gun) root.AddComponent<game::autoFireCD>();
+  if (e.traits.category == WeaponCategory::Gun) root.AddComponent<game::autoFireCD>();
   return root;
 }
 
@@ -370,8 +370,8 @@ ArsenalBuild BuildArsenal(World& world) {
   ArsenalBuild out;
   for (const auto& e : table) {
     out.atkObj.push_back(&BuildLauncher(world, e));
-    out.prices.push_back(e.spec.price);
-    out.icons.push_back(WeaponIcon(static_cast<int>(e.kind), e.spec.category, e.spec.color));
+    out.prices.push_back(e.traits.price);
+    out.icons.push_back(WeaponIcon(static_cast<int>(e.kind), e.traits.category, e.traits.color));
   }
   return out;
 }
