@@ -6,7 +6,6 @@
 // answer only depends on the component's dynamic type, and so does the offset of the T part
 // inside it, so both are kept in a few slots per T after the first real cast.
 #include <cstddef>
-#include <cstdint>
 #include <typeinfo>
 
 #include "engine/core/component.h"
@@ -51,11 +50,6 @@ T* ComponentCast(Component* c) {
   slot.is = t != nullptr;
   slot.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
   return t;
-}
-
-template <class T>
-const T* ComponentCast(const Component* c) {
-  return ComponentCast<T>(const_cast<Component*>(c));
 }
 
 }  // namespace engine

@@ -228,7 +228,7 @@ struct Impl {
 
   uint32_t nextSerial = 1;
   uint32_t ignoreLayers[32] = {};
-  uint32_t ignoredLayerRows = 0;  // bit l: layer l ignores some other layer
+  bool anyLayerIgnored = false;  // some entry of ignoreLayers is set
   btVector3 gravity{0, -9.81f, 0};
   float lastStep = 0.02f;
   int maxDepth = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
@@ -948,7 +949,7 @@ bool Impl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) c
   if (!side(a, sa) || !side(b, sb)) return false;
   if (sa.body && sa.body == sb.body) return false;
   // Most scenes ignore no layer pair; then the objects' layers are not even looked at.
-  if (ignoredLayerRows != 0) {
+  if (anyLayerIgnored) {
     int la = sa.layer(), lb = sb.layer();
     if (la >= 0 && la < 32 && lb >= 0 && lb < 32 && (ignoreLayers[la] >> lb) & 1u) return false;
   }
@@ -1155,10 +1156,8 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (was == ignore) return;
   ab = ignore ? ab | (1u << layerB) : ab & ~(1u << layerB);
   ba = ignore ? ba | (1u << layerA) : ba & ~(1u << layerA);
-  uint32_t rows = 0;
-  for (int l = 0; l < 32; ++l)
-    if (impl_->ignoreLayers[l]) rows |= 1u << l;
-  impl_->ignoredLayerRows = rows;
+  impl_->anyLayerIgnored = std::any_of(std::begin(impl_->ignoreLayers), std::end(impl_->ignoreLayers),
+                                       [](uint32_t row) { return row != 0; });
   impl_->refilter = true;
 }
 

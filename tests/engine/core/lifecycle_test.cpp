@@ -313,8 +313,7 @@ TEST(Search, ComponentsByBaseAndInterfaceStayRightAcrossManyTypes) {
   World world;
   // More dynamic types than a type's remembered answers, asked twice over so that answers
   // are both reused and pushed out.
-  std::vector<GameObject*> objects;
-  for (int i = 0; i < 12; ++i) objects.push_back(&world.CreateObject("o" + std::to_string(i)));
+  GameObject* objects[] = {&world.CreateObject("plains"), &world.CreateObject("guns")};
   AddPlains(*objects[0], std::make_integer_sequence<int, 12>{});
   AddGuns(*objects[1], std::make_integer_sequence<int, 12>{});
   for (int round = 0; round < 2; ++round) {
