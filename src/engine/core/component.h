@@ -76,6 +76,9 @@ class Component : public Object {
     return false;
   }
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Names every Ref this component holds (see RefVisitor); called on a fresh copy. A component
+  // that holds references overrides it: `void VisitRefs(engine::RefVisitor& visit) override`.
+  virtual void VisitRefs(RefVisitor& visit) { (void)visit; }
 
  protected:
   uint32_t hooks_ = 0;

@@ -108,6 +108,30 @@ class RefBase {
   HandleId id_;
 };
 
+// Handed to a component after its object tree was copied: the component names every reference
+// it holds (`visit(firePoint, muzzle, targets)`), and references into the copied tree are moved
+// onto the copy's own objects. Nothing is recorded while copying, so no member layout or copy
+// style can leave a stale address behind.
+class RefVisitor {
+ public:
+  virtual void Visit(RefBase& ref) = 0;
+  void operator()(RefBase& ref) { Visit(ref); }
+  template <class R>
+    requires requires(R& r) { r.begin(); r.end(); }
+  void operator()(R& refs) {
+    for (auto& r : refs) (*this)(r);
+  }
+  template <class A, class B, class... Rest>
+  void operator()(A& a, B& b, Rest&... rest) {
+    (*this)(a);
+    (*this)(b);
+    ((*this)(rest), ...);
+  }
+
+ protected:
+  ~RefVisitor() = default;
+};
+
 // Weak reference to an Object of type T.
 template <class T>
 class Ref : public RefBase {
