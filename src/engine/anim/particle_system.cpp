@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -155,13 +156,17 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::OnEnable() {
+  RenderRegistry::Of(world()).particles.Add(*this);
   if (playOnAwake_) Play(false);  // children play on their own enable
 }
 
 void ParticleSystem::OnDisable() {
+  if (auto* r = RenderRegistry::Find(world())) r->particles.Remove(*this);
   emitting_ = false;
   particles_.clear();
 }
+
+void ParticleSystem::OnDestroy() { if (auto* r = RenderRegistry::Find(world())) r->particles.Remove(*this); }
 
 void ParticleSystem::LateUpdate() { Simulate(world().deltaTime()); }
 

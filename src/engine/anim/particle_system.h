@@ -160,8 +160,9 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   void Simulate(float dt);
 
   // --- lifecycle ---
-  void OnEnable();
+  void OnEnable();  // also lists it in the world's RenderRegistry, until disabled or removed
   void OnDisable();
+  void OnDestroy();
   void LateUpdate();
 
  private:

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -95,11 +96,15 @@ template <class F>
 void ForEachHook(const GameObject& obj, F&& call) {
   for (size_t i = 0; i < obj.components().size(); ++i) {
     Component* c = obj.components()[i].get();
-    if (auto* hooks = dynamic_cast<ICameraHooks*>(c); hooks && c->enabled()) call(*hooks);
+    if (auto* hooks = ComponentCast<ICameraHooks>(c); hooks && c->enabled()) call(*hooks);
   }
 }
 
 }  // namespace
+
+void Camera::OnEnable() { RenderRegistry::Of(world()).cameras.Add(*this); }
+void Camera::OnDisable() { if (auto* r = RenderRegistry::Find(world())) r->cameras.Remove(*this); }
+void Camera::OnDestroy() { if (auto* r = RenderRegistry::Find(world())) r->cameras.Remove(*this); }
 
 void Camera::CallPreRenderHooks() {
   ForEachHook(gameObject(), [](ICameraHooks& h) { h.OnPreRender(); });

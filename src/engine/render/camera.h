@@ -68,6 +68,11 @@ class Camera : public Behaviour<Camera> {
   void CallPreRenderHooks();
   void CallPostRenderHooks();
 
+  // Listed in the world's RenderRegistry while enabled on an active object.
+  void OnEnable();
+  void OnDisable();
+  void OnDestroy();
+
  private:
   bool orthographic_ = false;
   float fieldOfView_ = 60.0f;

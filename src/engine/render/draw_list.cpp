@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/projector.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
 
@@ -106,32 +107,13 @@ CameraView DrawListBuilder::MakeView(World& world, const Camera& camera) const {
   return v;
 }
 
-void DrawListBuilder::Collect(World& world) {
-  meshRenderers_.clear();
-  particleSystems_.clear();
-  lines_.clear();
-  texts_.clear();
-  projectors_.clear();
-  world.ForEachObject([&](GameObject& obj) {
-    if (!obj.activeInHierarchy()) return;
-    for (const auto& c : obj.components()) {
-      Component* comp = c.get();
-      if (!comp->enabled()) continue;
-      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) meshRenderers_.push_back(mr);
-      else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) particleSystems_.push_back(ps);
-      else if (auto* lr = dynamic_cast<LineRenderer*>(comp)) lines_.push_back(lr);
-      else if (auto* tm = dynamic_cast<TextMesh*>(comp)) texts_.push_back(tm);
-      else if (auto* pj = dynamic_cast<Projector*>(comp)) projectors_.push_back(pj);
-    }
-  });
-}
-
 void DrawListBuilder::Build(World& world, const Camera& camera, DrawList& out) {
   out.Clear();
   opaque_.clear();
   transparent_.clear();
   scratchIndices_.clear();
-  Collect(world);
+  drawn_ = RenderRegistry::Find(world);
+  if (!drawn_) return;  // nothing that draws was ever enabled
   CameraView view = MakeView(world, camera);
   GatherMeshes(view);
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
@@ -151,7 +133,7 @@ void DrawListBuilder::Build(World& world, const Camera& camera, DrawList& out) {
 
 void DrawListBuilder::GatherMeshes(const CameraView& view) {
   Frustum frustum(view.viewProjection);
-  for (MeshRenderer* r : meshRenderers_) {
+  for (MeshRenderer* r : drawn_->meshes.items()) {
     const auto& material = r->sharedMaterial();
     std::shared_ptr<const Mesh> mesh = MeshOf(*r);
     if (!mesh || mesh->indices().empty()) continue;
@@ -206,12 +188,12 @@ void DrawListBuilder::EmitBatches(std::vector<Item>& items, DrawList& out) {
 }
 
 void DrawListBuilder::GatherDecals(DrawList& out) {
-  for (Projector* p : projectors_) {
+  for (Projector* p : drawn_->projectors.items()) {
     const auto& material = p->material();
     if (!material) continue;
     Bounds volume = p->worldBounds();
     receivers_.clear();
-    for (MeshRenderer* r : meshRenderers_) {
+    for (MeshRenderer* r : drawn_->meshes.items()) {
       if (!r->receivesProjectors() || &r->gameObject() == &p->gameObject()) continue;
       std::shared_ptr<const Mesh> mesh = MeshOf(*r);
       if (!mesh || mesh->indices().empty()) continue;
@@ -262,9 +244,9 @@ DrawListBuilder::Item& DrawListBuilder::NewDynamicItem(const Material& material,
 
 void DrawListBuilder::GatherDynamic(World& world, const CameraView& view, DrawList& out) {
   (void)world;
-  for (ParticleSystem* ps : particleSystems_) AddParticles(*ps, view, out);
-  for (LineRenderer* line : lines_) AddLine(*line, view, out);
-  for (TextMesh* text : texts_) AddText(*text, view, out);
+  for (ParticleSystem* ps : drawn_->particles.items()) AddParticles(*ps, view, out);
+  for (LineRenderer* line : drawn_->lines.items()) AddLine(*line, view, out);
+  for (TextMesh* text : drawn_->texts.items()) AddText(*text, view, out);
 }
 
 namespace {

@@ -22,6 +22,7 @@ class ParticleSystem;
 class LineRenderer;
 class TextMesh;
 class Projector;
+class RenderRegistry;
 
 struct CameraView {
   Mat4 view, projection, viewProjection;
@@ -78,8 +79,8 @@ struct DrawList {
   void Clear();
 };
 
-// Gathers the visible renderers of a world for one camera. Keeps its scratch memory between
-// frames, so steady-state frames do not allocate.
+// Gathers the visible renderers of a world for one camera from its RenderRegistry. Keeps its
+// scratch memory between frames, so steady-state frames do not allocate.
 class DrawListBuilder {
  public:
   void Build(World& world, const Camera& camera, DrawList& out);
@@ -99,7 +100,6 @@ class DrawListBuilder {
     MeshInstance instance;                 // Mesh
     uint32_t firstIndex = 0, indexCount = 0;  // Dynamic: range of scratchIndices_
   };
-  void Collect(World& world);
   void GatherMeshes(const CameraView& view);
   void GatherDynamic(World& world, const CameraView& view, DrawList& out);
   void GatherDecals(DrawList& out);
@@ -112,12 +112,8 @@ class DrawListBuilder {
 
   std::vector<Item> opaque_, transparent_;
   std::vector<uint32_t> scratchIndices_;
-  // What this frame's world holds, gathered once per build.
-  std::vector<MeshRenderer*> meshRenderers_;
-  std::vector<ParticleSystem*> particleSystems_;
-  std::vector<LineRenderer*> lines_;
-  std::vector<TextMesh*> texts_;
-  std::vector<Projector*> projectors_;
+  // What draws in the world being built, listed as it is enabled and disabled.
+  const RenderRegistry* drawn_ = nullptr;
   struct DecalReceiver {
     const Mesh* mesh;
     std::shared_ptr<const Mesh> meshRef;

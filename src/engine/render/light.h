@@ -20,6 +20,11 @@ class Light : public Behaviour<Light> {
   // The first active, enabled light of the world, or null.
   static Light* main(World& world);
 
+  // Listed in the world's RenderRegistry while enabled on an active object.
+  void OnEnable();
+  void OnDisable();
+  void OnDestroy();
+
  private:
   Color color_{1.0f, 0.96f, 0.88f, 1.0f};
   float intensity_ = 1.0f;

@@ -34,6 +34,11 @@ class Projector : public Behaviour<Projector> {
   // World-space box around the projection volume (receivers outside it are skipped).
   Bounds worldBounds() const;
 
+  // Listed in the world's RenderRegistry while enabled on an active object.
+  void OnEnable();
+  void OnDisable();
+  void OnDestroy();
+
  private:
   std::shared_ptr<Material> material_;
   bool orthographic_ = true;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -12,12 +13,10 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Render(World& world) {
   stats_ = {};
+  // A copy: the cameras' hooks may enable or disable cameras while they are walked.
   cameras_.clear();
-  world.ForEachObject([&](GameObject& obj) {
-    if (!obj.activeInHierarchy()) return;
-    for (const auto& c : obj.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) cameras_.push_back(cam);
-  });
+  if (const RenderRegistry* drawn = RenderRegistry::Find(world))
+    cameras_.assign(drawn->cameras.items().begin(), drawn->cameras.items().end());
   // Equal depths keep creation order (insertion sort: a handful of cameras, no scratch memory).
   for (size_t i = 1; i < cameras_.size(); ++i)
     for (size_t j = i; j > 0 && cameras_[j]->depth() < cameras_[j - 1]->depth(); --j) std::swap(cameras_[j], cameras_[j - 1]);

@@ -9,6 +9,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/projector.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -35,6 +36,10 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
   material_ = m ? std::move(m) : std::make_shared<Material>();
   ownsMaterial_ = true;
 }
+
+void Renderer::CallOnEnable() { RenderRegistry::Of(world()).Add(*this); }
+void Renderer::CallOnDisable() { if (auto* r = RenderRegistry::Find(world())) r->Remove(*this); }
+void Renderer::CallOnDestroy() { if (auto* r = RenderRegistry::Find(world())) r->Remove(*this); }
 
 // --- MeshRenderer ---
 
@@ -77,13 +82,13 @@ const std::shared_ptr<Material>& ParticleSystemRenderer::DefaultMaterial() {
 // --- Light ---
 
 Light* Light::main(World& world) {
-  Light* found = nullptr;
-  world.ForEachObject([&](GameObject& obj) {
-    if (found || !obj.activeInHierarchy()) return;
-    if (auto* l = obj.GetComponent<Light>(); l && l->enabled()) found = l;
-  });
-  return found;
+  const RenderRegistry* drawn = RenderRegistry::Find(world);
+  return drawn ? drawn->lights.front() : nullptr;
 }
+
+void Light::OnEnable() { RenderRegistry::Of(world()).lights.Add(*this); }
+void Light::OnDisable() { if (auto* r = RenderRegistry::Find(world())) r->lights.Remove(*this); }
+void Light::OnDestroy() { if (auto* r = RenderRegistry::Find(world())) r->lights.Remove(*this); }
 
 // --- LineRenderer ---
 
@@ -123,6 +128,10 @@ Vec3 LineRenderer::WorldPosition(int index) const {
 }
 
 // --- Projector ---
+
+void Projector::OnEnable() { RenderRegistry::Of(world()).projectors.Add(*this); }
+void Projector::OnDisable() { if (auto* r = RenderRegistry::Find(world())) r->projectors.Remove(*this); }
+void Projector::OnDestroy() { if (auto* r = RenderRegistry::Find(world())) r->projectors.Remove(*this); }
 
 Mat4 Projector::projectionMatrix() const {
   return orthographic_ ? Mat4::Orthographic(orthographicSize_, aspectRatio_, near_, far_)

@@ -37,6 +37,11 @@ class Renderer : public Component {
   // Drawn this frame: enabled, on an active object.
   bool visible() const { return isActiveAndEnabled(); }
 
+  // Listed in the world's RenderRegistry while enabled on an active object.
+  void CallOnEnable() override;
+  void CallOnDisable() override;
+  void CallOnDestroy() override;
+
  private:
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
