@@ -1,7 +1,7 @@
 // The physics world on Bullet: keeps Bullet's bodies, shapes and constraints in step with the
 // engine's components, runs one Bullet step per fixed step and reports new contacts.
 //
-// The work is split by section, each file beside its small internal header:
+// The work is split by section, one file each:
 //   physics_world.cpp     this file: the public PhysicsWorld, setting up and tearing down Bullet,
 //                         the dirty lists and hierarchy stamps every section uses
 //   physics_shapes.cpp    colliders: their shapes, static and trigger objects, joining a body
@@ -10,6 +10,9 @@
 //   physics_step.cpp      the fixed step: applying changes, syncing poses in and out
 //   physics_contacts.cpp  pair filtering, touching pairs and their notifications
 //   physics_queries.cpp   ray casts
+// What the sections keep per component sits in small private headers beside them
+// (physics_shapes.h, physics_bodies.h, physics_joints.h, physics_contacts.h, with the Bullet
+// conversions in physics_convert.h); physics_internal.h ties them together in Impl.
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
