@@ -27,10 +27,10 @@ struct EffectColours {
 // impact, an ember trail that the Keswin and Dorvat scripts sweep up, and sparks round the core.
 GameObject& ParticleBody(World& world, const std::string& name, const EffectColours& c) {
   auto& body = world.CreateTemplate(name + " orb");
-  LoopingEffect(world, body.transform(), "core", {c.core, c.glow, 50, 0.28f, 0.18f, false});
-  LoopingEffect(world, body.transform(), c.trailName, {c.glow, c.trail, 60, 0.18f, 0.45f});
-  LoopingEffect(world, body.transform(), "EmberTrail", {c.spark, c.trail, 25, 0.08f, 0.7f});
-  LoopingEffect(world, body.transform(), "sparks", {c.spark, c.core, 20, 0.05f, 0.25f, false});
+  LoopingEffect(world, body.transform(), "core", {c.core, c.glow, 60, 0.42f, 0.2f, false});
+  LoopingEffect(world, body.transform(), c.trailName, {c.glow, c.trail, 90, 0.3f, 0.5f});
+  LoopingEffect(world, body.transform(), "EmberTrail", {c.spark, c.trail, 30, 0.12f, 0.8f});
+  LoopingEffect(world, body.transform(), "sparks", {c.spark, c.core, 24, 0.08f, 0.25f, false});
   return body;
 }
 
@@ -51,7 +51,7 @@ GameObject& EffectBullet(World& world, const EffectGun& g, GameObject& charge) {
   auto& s = shot.AddComponent<Script>();
   s.projectileParticle = orb;
   s.muzzleParticle = charge;
-  s.impactParticle = BurstTemplate(world, g.traits.name + " impact", {g.colours.glow, g.colours.spark, 46, 4.5f, 0.16f, 0.7f, 0.3f},
+  s.impactParticle = BurstTemplate(world, g.traits.name + " impact", {g.colours.glow, g.colours.spark, 60, 4, 0.3f, 0.8f, 0.3f},
                                    sounds::EnergyImpact(), 0);
   s.trailParticles.emplace_back(orb.transform().Find(g.colours.trailName)->gameObject());
   if constexpr (requires { s.impactNormal; }) s.impactNormal = Vec3::Up();
@@ -69,7 +69,7 @@ void AddEffectGun(World& world, ArsenalBuild& out, const EffectGun& g) {
   // The gun's own muzzle effect at every shot; the script's flash shows at most every 1.5 s.
   auto& charge = BurstTemplate(world, g.traits.name + " charge", {g.colours.core, g.colours.glow, 10, 2, 0.12f, 0.2f, 0},
                                sounds::MagicZap(), 1);
-  auto& flash = BurstTemplate(world, g.traits.name + " flash", {g.colours.glow, g.colours.core, 24, 3, 0.2f, 0.4f, 0},
+  auto& flash = BurstTemplate(world, g.traits.name + " flash", {g.colours.glow, g.colours.core, 30, 3, 0.3f, 0.45f, 0},
                               nullptr, 0);
   Add(world, out, g.traits, EffectBullet<Script>(world, g, flash), charge);
 }
@@ -80,13 +80,13 @@ void AddEffectGuns(World& world, ArsenalBuild& out) {
   using C = game::WeaponCategory;
   AddEffectGun<game::VardelProjectileScript>(
       world, out, {{"frost caster", C::Gun, 1400, 0.4f, 140, 3, 20, Color{0.45f, 0.75f, 1, 1}, 0.3f},
-                   {Color{0.85f, 0.95f, 1, 1}, Color{0.4f, 0.7f, 1, 1}, Color{0.2f, 0.4f, 0.95f, 0.8f}, Color{1, 1, 1, 1}, "FrostTrail"}});
+                   {Color{0.55f, 0.85f, 1, 1}, Color{0.1f, 0.4f, 1, 1}, Color{0.05f, 0.2f, 0.85f, 0.9f}, Color{0.75f, 0.95f, 1, 1}, "FrostTrail"}});
   AddEffectGun<game::KeswinProjectileScript>(
       world, out, {{"comet gun", C::Gun, 1600, 0.45f, 140, 3, 25, Color{1, 0.55f, 0.2f, 1}, 0.34f},
-                   {Color{1, 0.95f, 0.6f, 1}, Color{1, 0.55f, 0.15f, 1}, Color{0.9f, 0.2f, 0.05f, 0.8f}, Color{1, 0.85f, 0.3f, 1}, "CometTrail"}});
+                   {Color{1, 0.9f, 0.4f, 1}, Color{1, 0.35f, 0.05f, 1}, Color{0.85f, 0.1f, 0.02f, 0.9f}, Color{1, 0.8f, 0.2f, 1}, "CometTrail"}});
   AddEffectGun<game::DorvatProjectileScript>(
       world, out, {{"venom gun", C::Gun, 1800, 0.5f, 140, 3, 30, Color{0.45f, 0.9f, 0.3f, 1}, 0.3f},
-                   {Color{0.85f, 1, 0.6f, 1}, Color{0.4f, 0.95f, 0.2f, 1}, Color{0.15f, 0.6f, 0.1f, 0.8f}, Color{0.9f, 1, 0.4f, 1}, "VenomTrail"}});
+                   {Color{0.7f, 1, 0.3f, 1}, Color{0.3f, 0.85f, 0.05f, 1}, Color{0.1f, 0.5f, 0.05f, 0.9f}, Color{0.85f, 1, 0.2f, 1}, "VenomTrail"}});
 }
 
 void BuildShootingShelf(World& world) {
