@@ -90,18 +90,18 @@ std::array<Vec3, 8> Corners(float h) {
 
 GameObject& Watermelon(World& world) {
   auto& melon = BreakableRoot(world, "watermelon", {0.6f, 4, 12, 0.004f, false}, sounds::MelonSplat());
-  const float r = 0.2f;
+  const float r = 0.14f;  // under the muzzle height, so that it leaves the launcher clear of the floor
   melon.AddComponent<engine::SphereCollider>().SetRadius(r);
   auto rind = MakeLook(engine::Mesh::Sphere(r, 16, 12), Color{0.2f, 0.55f, 0.2f, 1});
   rind.material->SetMainTexture(engine::Texture::Checker(64, 8, Color{0.22f, 0.58f, 0.2f, 1}, Color{0.12f, 0.38f, 0.12f, 1}));
   Dress(melon, rind);  // the root draws the rind; breaking hides it
   Hiding(world, melon, "stripe", MakeLook(engine::Mesh::Sphere(r, 16, 12), Color{0.1f, 0.32f, 0.1f, 1}), {}, {}, {0.25f, 1.03f, 1.03f});
   Hiding(world, melon, "stem", MakeLook(engine::Mesh::Cylinder(0.02f, 0.06f), Color{0.45f, 0.3f, 0.12f, 1}), {0, r + 0.02f, 0});
-  auto flesh = MakeLook(engine::Mesh::Box({0.14f, 0.14f, 0.06f}), Color{0.95f, 0.22f, 0.3f, 1});
-  auto skin = MakeLook(engine::Mesh::Box({0.15f, 0.15f, 0.05f}), Color{0.18f, 0.5f, 0.18f, 1});
+  auto flesh = MakeLook(engine::Mesh::Box({0.1f, 0.1f, 0.05f}), Color{0.95f, 0.22f, 0.3f, 1});
+  auto skin = MakeLook(engine::Mesh::Box({0.11f, 0.11f, 0.04f}), Color{0.18f, 0.5f, 0.18f, 1});
   int i = 0;
   for (Vec3 c : Corners(r * 0.45f)) {
-    Chunk(world, melon, "melon piece " + std::to_string(i), i % 2 ? skin : flesh, c, {0.14f, 0.14f, 0.06f});
+    Chunk(world, melon, "melon piece " + std::to_string(i), i % 2 ? skin : flesh, c, {0.1f, 0.1f, 0.05f});
     ++i;
   }
   BreakEffect(world, melon, {Color{1, 0.25f, 0.35f, 1}, Color{0.8f, 0.05f, 0.15f, 1}, 40, 3.5f, 0.09f, 0.8f, 1.0f});
@@ -129,7 +129,7 @@ GameObject& Bottle(World& world) {
 GameObject& Crate(World& world) {
   // Sturdy: it takes a hard throw, a press or worn-down health to break it.
   auto& crate = BreakableRoot(world, "crate", {0.8f, 9, 14, 0.005f, true}, sounds::WoodCrack());
-  const float s = 0.36f;
+  const float s = 0.26f;  // under twice the muzzle height, clear of the floor
   crate.AddComponent<engine::BoxCollider>().SetSize({s, s, s});
   auto wood = MakeLook(engine::Mesh::Box({s, s, s}), Color{0.78f, 0.56f, 0.3f, 1});
   wood.material->SetMainTexture(engine::Texture::Checker(64, 4, Color{0.8f, 0.58f, 0.32f, 1}, Color{0.72f, 0.5f, 0.27f, 1}));
