@@ -51,7 +51,7 @@ GameObject& EffectBullet(World& world, const EffectGun& g, GameObject& charge) {
   auto& s = shot.AddComponent<Script>();
   s.projectileParticle = orb;
   s.muzzleParticle = charge;
-  s.impactParticle = BurstTemplate(world, g.traits.name + " impact", {g.colours.glow, g.colours.spark, 60, 4, 0.3f, 0.8f, 0.3f},
+  s.impactParticle = BurstTemplate(world, g.traits.name + " impact", {g.colours.glow, g.colours.core, 70, 1.8f, 0.55f, 0.9f, 0.1f},
                                    sounds::EnergyImpact(), 0);
   s.trailParticles.emplace_back(orb.transform().Find(g.colours.trailName)->gameObject());
   if constexpr (requires { s.impactNormal; }) s.impactNormal = Vec3::Up();

@@ -104,7 +104,7 @@ GameObject& Watermelon(World& world) {
     Chunk(world, melon, "melon piece " + std::to_string(i), i % 2 ? skin : flesh, c, {0.1f, 0.1f, 0.05f});
     ++i;
   }
-  BreakEffect(world, melon, {Color{1, 0.25f, 0.35f, 1}, Color{0.8f, 0.05f, 0.15f, 1}, 40, 3.5f, 0.09f, 0.8f, 1.0f});
+  BreakEffect(world, melon, {Color{1, 0.25f, 0.35f, 1}, Color{0.8f, 0.05f, 0.15f, 1}, 50, 2.5f, 0.2f, 0.9f, 1.0f});
   return melon;
 }
 
@@ -122,7 +122,7 @@ GameObject& Bottle(World& world) {
   const Vec3 out[] = {{0.05f, 0, -0.12f}, {-0.05f, 0, -0.08f}, {0, 0.05f, 0}, {0, -0.05f, 0.04f}, {0.04f, 0.03f, 0.14f}, {-0.03f, -0.04f, 0.16f}};
   int i = 0;
   for (Vec3 o : out) Chunk(world, bottle, "shard " + std::to_string(i++), shard, o, {0.07f, 0.1f, 0.02f});
-  BreakEffect(world, bottle, {Color{0.75f, 1, 0.85f, 1}, Color{0.4f, 0.8f, 0.6f, 1}, 30, 3, 0.05f, 0.6f, 1.0f});
+  BreakEffect(world, bottle, {Color{0.75f, 1, 0.85f, 1}, Color{0.4f, 0.8f, 0.6f, 1}, 36, 3, 0.09f, 0.7f, 1.0f});
   return bottle;
 }
 
@@ -141,7 +141,7 @@ GameObject& Crate(World& world) {
   const Vec3 faces[] = {{s / 2, 0, 0}, {-s / 2, 0, 0}, {0, s / 2, 0}, {0, -s / 2, 0}, {0, 0, s / 2}, {0, 0, -s / 2}};
   int i = 0;
   for (Vec3 f : faces) Chunk(world, crate, "plank " + std::to_string(i++), plank, f, {s * 0.9f, s * 0.9f, 0.04f});
-  BreakEffect(world, crate, {Color{0.85f, 0.7f, 0.45f, 1}, Color{0.55f, 0.4f, 0.2f, 1}, 26, 2.5f, 0.08f, 0.9f, 1.0f});
+  BreakEffect(world, crate, {Color{0.85f, 0.7f, 0.45f, 1}, Color{0.55f, 0.4f, 0.2f, 1}, 30, 2.5f, 0.14f, 0.9f, 1.0f});
   return crate;
 }
 
