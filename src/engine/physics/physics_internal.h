@@ -58,6 +58,14 @@ struct ColliderSlot {
   uint64_t stamp = 0;  // Standalone: hierarchy stamp; Child on another object: stamp below the body
 };
 
+// Bullet keeps the contacts it predicts for the sweep of fast (continuous) bodies until the
+// start of the next step, and they name their bodies; a body leaving the world drops them first
+// (the next step predicts them afresh), so that none outlives the body it names.
+struct SweptContactWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void DropPredictedContacts() { releasePredictiveContacts(); }
+};
+
 struct BodySlot {
   Rigidbody* rigidbody = nullptr;
   bool live = false;
@@ -208,7 +216,7 @@ struct Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  SweptContactWorld world;
   PairFilter filter;
 
   Pool<BodySlot> bodyPool;
