@@ -221,18 +221,6 @@ GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven)
 
 // ----- launchers -----
 
-struct LauncherTraits {
-  std::string name;
-  WeaponCategory category;
-  int price;
-  float atkCD;
-  float forceCount;
-  float piancha;
-  int scoreAtk;
-  Color color;
-  float barrel;  // length of the barrel (guns) or tube (props)
-};
-
 // The part common to every launcher: kinematic body, collider, base, muzzle. The launcher turns
 // about its root on the floor to face the target, so the muzzle sits low on that axis: a shot
 // leaves along the line from the root to the target and meets it.
@@ -294,7 +282,7 @@ void Arm(GameObject& root, const LauncherTraits& traits, GameObject& projectile,
   l.fxFire = Ref<GameObject>(flash);
 }
 
-enum class Kind { Bow, Gun, Prop };
+using Kind = LauncherKind;
 
 struct ArsenalEntry {
   LauncherTraits traits;
@@ -326,6 +314,11 @@ GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
 }
 
 }  // namespace
+
+GameObject& BuildLauncherTemplate(World& world, const LauncherTraits& traits, LauncherKind kind, GameObject& projectile,
+                                  GameObject& flash) {
+  return BuildLauncher(world, ArsenalEntry{traits, kind, &projectile, &flash});
+}
 
 ArsenalBuild BuildArsenal(World& world) {
   Effects fx = BuildEffects(world);
@@ -373,6 +366,8 @@ ArsenalBuild BuildArsenal(World& world) {
     out.prices.push_back(e.traits.price);
     out.icons.push_back(WeaponIcon(static_cast<int>(e.kind), e.traits.category, e.traits.color));
   }
+  AddBreakableProps(world, out);
+  AddEffectGuns(world, out);
   return out;
 }
 

@@ -56,6 +56,29 @@ struct ArsenalBuild {
   std::vector<std::shared_ptr<engine::Texture>> icons;
 };
 ArsenalBuild BuildArsenal(engine::World& world);
+
+// What sets one launcher attack object apart from the others.
+enum class LauncherKind { Bow, Gun, Prop };
+struct LauncherTraits {
+  std::string name;
+  game::WeaponCategory category;
+  int price;
+  float atkCD;
+  float forceCount;
+  float piancha;
+  int scoreAtk;
+  engine::Color color;
+  float barrel;  // length of the barrel (guns) or tube (props)
+};
+// A launcher template as the arsenal builds them: base, shape, muzzle, behaviour, auto-fire.
+engine::GameObject& BuildLauncherTemplate(engine::World& world, const LauncherTraits& traits, LauncherKind kind,
+                                          engine::GameObject& projectile, engine::GameObject& flash);
+// Attack objects built in files of their own, appended to the arsenal with their prices and icons:
+// the breakable props with their launchers and the damage gun, and the effect guns.
+void AddBreakableProps(engine::World& world, ArsenalBuild& out);
+void AddEffectGuns(engine::World& world, ArsenalBuild& out);
+// The shelf of objects tagged "Destructible" behind the target, which effect bullets remove.
+void BuildShootingShelf(engine::World& world);
 // The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".
 void RegisterCoinResource(engine::World& world);
 

@@ -112,6 +112,7 @@ void BuildGame(World& world) {
   InstallServices(world);
   World::BuildScope scope(world);
   ArenaBuild arena = BuildArena(world);
+  BuildShootingShelf(world);
   TargetBuild targets = BuildTargets(world);
   ArsenalBuild arsenal = BuildArsenal(world);
   HudBuild hud = BuildHud(world);

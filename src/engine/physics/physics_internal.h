@@ -40,6 +40,14 @@ struct Pool {
   }
 };
 
+// Bullet keeps the contacts it predicts for the sweep of fast (continuous) bodies until the
+// start of the next step, and they name their bodies; a body leaving the world drops them first
+// (the next step predicts them afresh), so that none outlives the body it names.
+struct SweptContactWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void DropPredictedContacts() { releasePredictiveContacts(); }
+};
+
 struct Impl {
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -110,7 +118,7 @@ struct Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  SweptContactWorld world;
   PairFilter filter;
 
   Pool<BodySlot> bodyPool;

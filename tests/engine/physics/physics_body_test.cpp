@@ -311,3 +311,42 @@ TEST_F(PhysicsTest, CopiesOfATemplateBodyAreSimulatedOnTheirOwn) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Removes its own object on its first contact, as a damage-carrying projectile does.
+struct GoneOnContact : engine::Behaviour<GoneOnContact>, engine::ContactReceiver {
+  void OnCollisionEnter(const engine::Collision&) override { world().Destroy(gameObject()); }
+};
+
+// A fast body leaves the swept contacts Bullet predicted for it behind until the next step;
+// removing it at its first contact and then rebuilding the body it struck must not reach it.
+TEST_F(PhysicsTest, RemovingAContinuousBodyAtItsFirstContactLeavesNoContactThatNamesIt) {
+  auto& crate = world.CreateObject("crate");
+  crate.transform().SetPosition({0, 0, 1});
+  auto& crateBody = crate.AddComponent<Rigidbody>();
+  crateBody.SetIsKinematic(true);
+  auto& crateShape = crate.AddComponent<engine::BoxCollider>();
+  crateShape.SetSize({0.4f, 0.4f, 0.4f});
+  StepOnce();
+  for (int shot = 0; shot < 3; ++shot) {
+    auto& slug = Ball({0, 0, -0.5f}, 0.06f, 0.1f, "slug");
+    slug.AddComponent<GoneOnContact>();
+    engine::Ref<engine::GameObject> alive(slug);
+    auto& body = *slug.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+    body.SetVelocity({0, 0, 30});  // half a metre per step
+    for (int i = 0; i < 30 && alive; ++i) StepOnce();
+    ASSERT_FALSE(alive) << "shot " << shot << " struck the crate";
+  }
+  crateShape.SetEnabled(false);  // the crate's body is rebuilt without its shape
+  Steps(2);
+  crateBody.SetIsKinematic(false);
+  Steps(2);
+  EXPECT_TRUE(crate.activeSelf());
+}
+
+}  // namespace
+}  // namespace physics_test
