@@ -30,7 +30,7 @@ std::shared_ptr<engine::Texture> RoundedBoard(int width, int height, float radiu
   std::vector<Rgba8> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float r = std::min({radius, w * 0.5f, h * 0.5f});
-  const float borderWidth = border.a > 0 ? std::max(2.0f, h * 0.04f) : 0;
+  const float borderWidth = border.a > 0 ? std::clamp(std::min(w, h) * 0.05f, 2.0f, 5.0f) : 0;
   for (int y = 0; y < height; ++y) {
     const float fy = static_cast<float>(y) + 0.5f;
     Color fill = Mix(top, bottom, fy / h);

@@ -48,13 +48,14 @@ class ShopCaption : public engine::Behaviour<ShopCaption> {
     gameManage_charSelect* m = manager.get();
     engine::Text* text = label.get();
     if (!m || !text) return;
+    // The name of an item the character shows; a hint to browse while none is shown.
     GameObject* item = m->currentShopItem();
-    const std::string& name = item ? item->name() : empty_;
+    const std::string& name = item && item->activeSelf() ? item->name() : kBrowseHint;
     if (text->text != name) text->text = name;
   }
 
  private:
-  std::string empty_;
+  inline static const std::string kBrowseHint = "< browse >";
 };
 
 template <class Fn>
@@ -113,11 +114,17 @@ void WireShop(const MenuUiBuild& ui, Ref<gameManage_charSelect> m) {
   auto itemPrice = [icon, coinIcon] {
     if (engine::Image* i = icon.get()) i->sprite.texture = coinIcon;
   };
+  // A tab also puts the price of the type's current item on the label, which switching the
+  // type alone leaves as it was.
+  Ref<engine::Text> price(ui.pieceText);
   for (size_t t = 0; t < ui.tabs.size(); ++t) {
     const int index = static_cast<int>(t);
-    OnClick(ui.tabs[t]->GetComponent<engine::Button>(), m, [index, itemPrice](auto& gm) {
+    OnClick(ui.tabs[t]->GetComponent<engine::Button>(), m, [index, itemPrice, price](auto& gm) {
       gm.SelectShopItems(index);
       itemPrice();
+      GameObject* item = gm.currentShopItem();
+      auto* record = item ? item->template GetComponent<game::ShopItem>() : nullptr;
+      if (engine::Text* label = price.get(); label && record) label->text = std::to_string(record->Price);
     });
   }
   OnClick(ui.Find("btnNextItem"), m, [itemPrice](auto& gm) {

@@ -36,9 +36,9 @@ void FloorAndWall(World& world) {
   wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.98f, 0.62f, 0.4f, 1}, Color{0.55f, 0.36f, 0.7f, 1}));
   AddVisual(world, back.transform(), "back wall", wall, {0, 5, 6});
   // A spot of light on the wall behind the character.
-  auto halo = MakeLook(engine::Mesh::Cylinder(1.6f, 0.05f), Color{1, 0.86f, 0.55f, 1}, "Unlit/Color");
-  AddVisual(world, back.transform(), "halo", halo, {0, 1.6f, 5.7f}, {90, 0, 0});
-  auto ring = MakeLook(engine::Mesh::Cylinder(1.2f, 0.04f), Color{0.85f, 0.55f, 0.95f, 1});
+  auto halo = MakeLook(engine::Mesh::Cylinder(1.25f, 0.05f), Color{1, 0.86f, 0.55f, 1}, "Unlit/Color");
+  AddVisual(world, back.transform(), "halo", halo, {0, 1.9f, 5.7f}, {90, 0, 0});
+  auto ring = MakeLook(engine::Mesh::Cylinder(0.95f, 0.04f), Color{0.62f, 0.42f, 0.78f, 1});
   AddVisual(world, back.transform(), "rug", ring, {0, 0.005f, 0});
 }
 
@@ -100,8 +100,8 @@ StageBuild BuildStage(World& world) {
   LightAndCamera(world, out);
   out.menuSpot = &Spot(world, "MenuCamera", {-1.35f, 1.75f, -4.9f});
   out.defaultSpot = &Spot(world, "DefaultCamera", {1.3f, 1.6f, -4.3f});
-  out.glassesSpot = &Spot(world, "GlassesCamera", {0.5f, 2.1f, -1.7f});
-  out.colarsSpot = &Spot(world, "ColarsCamera", {0.65f, 1.9f, -2.1f});
+  out.glassesSpot = &Spot(world, "GlassesCamera", {0.75f, 2.15f, -2.5f});
+  out.colarsSpot = &Spot(world, "ColarsCamera", {0.85f, 1.95f, -2.8f});
   out.flagsSpot = &Spot(world, "FlagsCamera", {1.35f, 2.0f, -3.1f});
   out.camera->transform().SetPosition(out.menuSpot->position());
   Decorations(world, out);

@@ -120,21 +120,19 @@ class Builder {
     auto& menu = Screen(canvas, "Menu");
     out_.menu = &menu;
     Transform& m = menu.transform();
-    auto& title = Box(world_, m, "gameTitle", {0, 1}, {110, -190}, {760, 150});
-    Label(title, "ARENA BASH", 120, kTitleInk);
-    auto& tagline = Box(world_, m, "tagline", {0, 1}, {110, -330}, {760, 60});
+    auto& title = Box(world_, m, "gameTitle", {0, 1}, {110, -150}, {900, 150});
+    Label(title, "ARENA BASH", 112, kTitleInk).wrap = false;
+    auto& tagline = Box(world_, m, "tagline", {0, 1}, {110, -300}, {900, 60});
     Label(tagline, "Dress him up. Knock him down.", 40, Color{1, 1, 1, 0.9f});
 
-    Button(m, "btnPlay", {0, 0.5f}, {190, -10}, {680, 190}, "PLAY", kGreen, 104);
-    Button(m, "btnShop", {0, 0.5f}, {190, -220}, {680, 130}, "SHOP", kGold, 64);
-    Button(m, "btnSettings", {0, 0.5f}, {190, -370}, {680, 130}, "SETTINGS", kBlue, 60);
+    Button(m, "btnPlay", {0, 0.5f}, {190, 50}, {680, 190}, "PLAY", kGreen, 104);
+    Button(m, "btnShop", {0, 0.5f}, {190, -140}, {680, 125}, "SHOP", kGold, 64);
+    Button(m, "btnSettings", {0, 0.5f}, {190, -280}, {680, 125}, "SETTINGS", kBlue, 60);
 
     const Color linkColors[] = {{0.23f, 0.35f, 0.6f, 1}, {0.86f, 0.3f, 0.22f, 1}, {0.9f, 0.12f, 0.12f, 1}, {0.25f, 0.7f, 0.4f, 1}};
     const char* names[] = {"btnFacebook", "btnGplus", "btnYoutube", "btnMoreGames"};
     const char* captions[] = {"f", "G+", "▶", "+"};
-    for (int i = 0; i < 4; ++i) RoundButton(m, names[i], {190.0f + 160.0f * static_cast<float>(i), 48}, captions[i], linkColors[i]);
-    auto& more = Box(world_, m, "linksCaption", {0, 0}, {190, 176}, {620, 40});
-    Label(more, "Follow us  ·  More games", 30, Color{1, 1, 1, 0.8f}, TextAnchor::MiddleLeft);
+    for (int i = 0; i < 4; ++i) RoundButton(m, names[i], {210.0f + 160.0f * static_cast<float>(i), 40}, captions[i], linkColors[i]);
 
     if (developer) {
       Button(m, "btnDeleteAllPrefs", {1, 0}, {-40, 40}, {300, 90}, "Erase all", kRed, 36);
@@ -160,7 +158,6 @@ class Builder {
     out_.itemName = &Label(name, "", 54, Color::White());
 
     auto& priceBox = Box(world_, b, "PriceBox", {0.5f, 1}, {0, -370}, {360, 110});
-    Board(priceBox, {360, 110}, 50, Color{0, 0, 0, 0.35f}, Color{0, 0, 0, 0.45f}, Color{0, 0, 0, 0});
     auto& icon = Box(world_, priceBox.transform(), "Image", {0, 0.5f}, {20, 0}, {80, 80});
     icon.GetComponent<RectTransform>()->SetPivot({0, 0.5f});
     out_.priceIcon = &Picture(icon, engine::Texture::Coin(64));

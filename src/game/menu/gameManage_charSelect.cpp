@@ -264,7 +264,15 @@ void gameManage_charSelect::BuyButton() {
   Announce(kSelected);  // the purchase also selects the item (its key is stored above)
 }
 
+// Only an owned item can be worn: entering the shop shows the select button whatever is
+// browsed, so an item that is not owned turns the view to its price and buy button instead.
 void gameManage_charSelect::SelectButton() {
+  if (!CurrentItemOwned()) {
+    engine::Log::Warning("gameManage_charSelect: item ", _currentShopItemIndex, " of type ", _currentShopItemsIndex,
+                         " is not owned; it is offered for sale instead of being selected");
+    CheckButtons();
+    return;
+  }
   StoreTogether({{keys::Selection(_currentShopItemsIndex), _currentShopItemIndex}});
   Announce(kSelected);
 }
