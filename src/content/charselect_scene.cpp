@@ -38,16 +38,20 @@ void InstallServices(World& world) {
   if (!engine::EventSystem::Of(world)) engine::EventSystem::Install(world);
 }
 
-// Shows the name of the item in the shop's window.
+// Shows the name of the item in the shop's window and lights up the tab of its type.
 class ShopCaption : public engine::Behaviour<ShopCaption> {
  public:
   Ref<gameManage_charSelect> manager;
   Ref<engine::Text> label;
-  void VisitRefs(engine::RefVisitor& visit) override { visit(manager, label); }
+  std::vector<Ref<engine::Image>> tabs;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(manager, label, tabs); }
   void Update() {
     gameManage_charSelect* m = manager.get();
     engine::Text* text = label.get();
     if (!m || !text) return;
+    for (size_t t = 0; t < tabs.size(); ++t)
+      if (engine::Image* tab = tabs[t].get())
+        tab->color = static_cast<int>(t) == m->currentShopItemsIndex() ? kCurrentTab : engine::Color::White();
     // The name of an item the character shows; a hint to browse while none is shown.
     GameObject* item = m->currentShopItem();
     const std::string& name = item && item->activeSelf() ? item->name() : kBrowseHint;
@@ -56,6 +60,7 @@ class ShopCaption : public engine::Behaviour<ShopCaption> {
 
  private:
   inline static const std::string kBrowseHint = "< browse >";
+  static constexpr engine::Color kCurrentTab{1, 0.8f, 0.3f, 1};
 };
 
 template <class Fn>
@@ -201,6 +206,7 @@ void BuildManager(World& world, const StageBuild& stage, const game_scene::Targe
   auto& caption = obj.AddComponent<ShopCaption>();
   caption.manager = gm;
   caption.label = ui.itemName;
+  for (GameObject* tab : ui.tabs) caption.tabs.emplace_back(tab->GetComponent<engine::Image>());
 
   Ref<gameManage_charSelect> m(gm);
   WirePanels(ui, m);
