@@ -184,8 +184,8 @@ class Builder {
 
     Button(s, "btnBack", {0, 0}, {40, 40}, {280, 110}, "BACK", kPlain, 52, "CharSelect/btnBack");
 
-    auto& toast = Box(world_, s, "succesText", {0, 1}, {330, -170}, {640, 110});
-    Board(toast, {640, 110}, 50, Color{0.1f, 0.55f, 0.25f, 0.92f}, Color{0.05f, 0.4f, 0.18f, 0.92f}, Color{1, 1, 1, 0.9f});
+    auto& toast = Box(world_, s, "succesText", {0, 0}, {360, 40}, {600, 110});
+    Board(toast, {600, 110}, 50, Color{0.1f, 0.55f, 0.25f, 0.92f}, Color{0.05f, 0.4f, 0.18f, 0.92f}, Color{1, 1, 1, 0.9f});
     out_.succesText = &Label(toast, "", 56, Color::White());
     toast.AddComponent<game::HideAfterSeconds>().seconds = 1.5f;
     toast.SetActive(false);
@@ -230,27 +230,47 @@ class Builder {
     panel.SetActive(false);
   }
 
+  // A window over a dimmed screen: the object `name` covers the screen (and takes every press
+  // outside the board); the board with its title sits in the middle.
+  struct ModalBuild {
+    GameObject* modal;
+    Transform* board;
+  };
+  ModalBuild Modal(Transform& canvas, std::string name, Vec2 size, std::string title) {
+    auto& modal = Screen(canvas, std::move(name));
+    Picture(modal, nullptr, Color{0.05f, 0.02f, 0.1f, 0.55f});
+    auto& board = Panel(modal.transform(), "board", {0.5f, 0.5f}, {0, 0}, size, std::move(title));
+    board.GetComponent<engine::Image>()->raycastTarget = false;
+    return {&modal, &board.transform()};
+  }
+
   void RatePanel(Transform& canvas) {
-    auto& panel = Panel(canvas, "RateWindow", {0.5f, 0.5f}, {0, 0}, {980, 640}, "Enjoying the game?");
-    out_.rateWindow = &panel;
-    Transform& p = panel.transform();
-    auto& stars = Box(world_, p, "stars", {0.5f, 1}, {0, -150}, {700, 110});
+    const Vec2 size{980, 640};
+    ModalBuild window = Modal(canvas, "RateWindow", size, "Enjoying the game?");
+    out_.rateWindow = window.modal;
+    Transform& b = *window.board;
+    Transform& w = window.modal->transform();
+    auto& stars = Box(world_, b, "stars", {0.5f, 1}, {0, -145}, {700, 110});
     Label(stars, "★★★★★", 96, kTitleInk);
-    auto& ask = Box(world_, p, "ask", {0.5f, 1}, {0, -270}, {860, 70});
+    auto& ask = Box(world_, b, "ask", {0.5f, 1}, {0, -255}, {860, 70});
     Label(ask, "Tell us with a rating in the store!", 40, Color::White());
-    Button(p, "btnRate", {0.5f, 0}, {0, 200}, {560, 130}, "RATE NOW", kGreen, 60);
-    Button(p, "btnRateLater", {0, 0}, {70, 50}, {380, 110}, "LATER", kPlain, 48);
-    Button(p, "btnNever", {1, 0}, {-70, 50}, {380, 110}, "NEVER", kPlain, 48);
-    panel.SetActive(false);
+    // Buttons from the board's middle, so that they are the window's own controls.
+    const float bottom = -size.y / 2;
+    Button(w, "btnRate", {0.5f, 0.5f}, {0, bottom + 235}, {560, 130}, "RATE NOW", kGreen, 60);
+    Button(w, "btnRateLater", {0.5f, 0.5f}, {-220, bottom + 105}, {380, 110}, "LATER", kPlain, 48);
+    Button(w, "btnNever", {0.5f, 0.5f}, {220, bottom + 105}, {380, 110}, "NEVER", kPlain, 48);
+    window.modal->SetActive(false);
   }
 
   void NoMoneyPanel(Transform& canvas) {
-    auto& panel = Panel(canvas, "noMoneyUI", {0.5f, 0.5f}, {0, 0}, {820, 460}, "Not enough coins!");
-    auto& hint = Box(world_, panel.transform(), "hint", {0.5f, 1}, {0, -160}, {740, 80});
+    const Vec2 size{820, 460};
+    ModalBuild window = Modal(canvas, "noMoneyUI", size, "Not enough coins!");
+    auto& hint = Box(world_, *window.board, "hint", {0.5f, 1}, {0, -160}, {740, 80});
     Label(hint, "Hit the target to earn more.", 42, Color::White());
-    Button(panel.transform(), "btnClose", {0.5f, 0}, {0, 50}, {300, 120}, "OK", kGold, 56, "noMoneyUI/btnClose");
-    panel.SetActive(false);
-    out_.noMoneyUI = &panel;
+    Button(window.modal->transform(), "btnClose", {0.5f, 0.5f}, {0, -size.y / 2 + 110}, {300, 120}, "OK", kGold, 56,
+           "noMoneyUI/btnClose");
+    window.modal->SetActive(false);
+    out_.noMoneyUI = window.modal;
   }
 
  private:
