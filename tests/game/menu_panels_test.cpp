@@ -125,7 +125,10 @@ TEST(MenuVolumes, StoredVolumesAreReadThroughTheSliders) {
     float slider, volume;
   };
   for (Case c : {Case{8, 8, 0.8f}, Case{0, 0, 0}, Case{25, 10, 1}, Case{-3, 0, 0}}) {
+    engine::LogCapture log;
     MenuScene menu(Prepared([c](engine::Settings& s) { s.SetInt("Music", c.stored); }));
+    EXPECT_EQ(log.Contains("stored \"Music\" of " + std::to_string(c.stored) + " is outside 0..10"),
+              c.stored < 0 || c.stored > 10);
     EXPECT_EQ(menu.manager().MusicSlider->value(), c.slider) << "stored " << c.stored;
     EXPECT_FLOAT_EQ(menu.manager().MusicSource->volume(), c.volume) << "stored " << c.stored;
     EXPECT_EQ(menu.Stored("Music"), c.stored) << "reading changes nothing stored";
@@ -203,9 +206,10 @@ TEST(MenuRating, TheRateWindowOpensOnEveryThirdMenuStartWhileUnanswered) {
   struct Case {
     int starts, state;
     bool opens;
+    int counted;
   };
-  for (Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, true}, Case{5, 1, true}, Case{2, 2, false},
-                 Case{3, 0, false}}) {
+  for (Case c : {Case{0, 0, false, 1}, Case{1, 0, false, 2}, Case{2, 0, true, 3}, Case{5, 1, true, 6},
+                 Case{2, 2, false, 3}, Case{3, 0, false, 4}, Case{-5, 0, false, 1}, Case{2147483647, 0, false, 1}}) {
     MenuScene menu(Prepared([c](engine::Settings& s) {
       s.SetInt("MenuStarts", c.starts);
       s.SetInt("RateState", c.state);
@@ -213,7 +217,7 @@ TEST(MenuRating, TheRateWindowOpensOnEveryThirdMenuStartWhileUnanswered) {
     auto& m = menu.manager();
     EXPECT_EQ(m.RateWindow->activeSelf(), c.opens) << c.starts + 1 << ". start, state " << c.state;
     EXPECT_EQ(m.Menu->activeSelf(), !c.opens);
-    EXPECT_EQ(menu.Stored("MenuStarts"), c.starts + 1);
+    EXPECT_EQ(menu.Stored("MenuStarts"), c.counted);
   }
 }
 

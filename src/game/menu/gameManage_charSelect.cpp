@@ -211,7 +211,7 @@ void gameManage_charSelect::PrevButton() {
   Transform* group = _currentShopItems.get();
   if (!group || group->childCount() == 0) return;
   _currentShopItemIndex = _currentShopItemIndex <= 0 ? group->childCount() - 1 : _currentShopItemIndex - 1;
-  if (_currentShopItemIndex >= group->childCount()) _currentShopItemIndex = group->childCount() - 1;
+  if (_currentShopItemIndex >= group->childCount()) _currentShopItemIndex = group->childCount() - 1;  // a stale index
   ShowItem(ChildAt(group, _currentShopItemIndex));
 }
 
@@ -377,6 +377,10 @@ void gameManage_charSelect::GetVolumes() {
   engine::Settings& store = world().settings();
   const int music = store.GetInt(keys::kMusic, keys::kDefaultVolume);
   const int effects = store.GetInt(keys::kEffects, keys::kDefaultVolume);
+  for (auto [key, tenths] : {std::pair{keys::kMusic, music}, std::pair{keys::kEffects, effects}})
+    if (tenths < 0 || tenths > 10)
+      engine::Log::Warning("gameManage_charSelect: stored \"", key, "\" of ", tenths,
+                           " is outside 0..10; the slider holds it at its end");
   if (engine::Slider* s = MusicSlider.get()) s->SetValue(static_cast<float>(music));
   if (engine::Slider* s = EffectsSlider.get()) s->SetValue(static_cast<float>(effects));
   const int heard = WholeTenths(MusicSlider, music);  // the slider's range limits the value
