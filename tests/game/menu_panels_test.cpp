@@ -136,17 +136,19 @@ TEST(MenuVolumes, StoredVolumesAreReadThroughTheSliders) {
 }
 
 TEST(MenuVolumes, SavingStoresWholeTenthsAndOnlySavingStores) {
-  MenuScene menu;
-  auto& m = menu.manager();
-  m.MusicSlider->SetWholeNumbers(false);  // a slider that keeps fractions: 7.9 is stored as 7
-  m.MusicSlider->SetValue(7.9f);
-  m.EffectsSlider->SetValue(3);
-  EXPECT_EQ(menu.Stored("Music"), -12345) << "moving a slider stores nothing";
-  m.SaveSoundSettings();
-  EXPECT_EQ(menu.Stored("Music"), 7);
-  EXPECT_EQ(menu.Stored("Effects"), 3);
-  EXPECT_FLOAT_EQ(m.MusicSource->volume(), 0.7f);
-  EXPECT_TRUE(m.MusicSource->ignoreListenerVolume());
+  for (bool wholeNumbers : {true, false}) {  // the scene's sliders, and one that keeps fractions
+    MenuScene menu;
+    auto& m = menu.manager();
+    m.MusicSlider->SetWholeNumbers(wholeNumbers);
+    m.MusicSlider->SetValue(7.9f);
+    m.EffectsSlider->SetValue(3);
+    EXPECT_EQ(menu.Stored("Music"), -12345) << "moving a slider stores nothing";
+    m.SaveSoundSettings();
+    EXPECT_EQ(menu.Stored("Music"), 7) << "whole numbers " << wholeNumbers;
+    EXPECT_EQ(menu.Stored("Effects"), 3);
+    EXPECT_FLOAT_EQ(m.MusicSource->volume(), 0.7f);
+    EXPECT_TRUE(m.MusicSource->ignoreListenerVolume());
+  }
 }
 
 TEST(MenuVolumes, TheSaveButtonStoresAndReturnsToTheMenu) {
