@@ -86,8 +86,9 @@ void gameManage_charSelect::VisitRefs(engine::RefVisitor& visit) {
   visit(ColarsCamera, GlassesCamera, FlagsCamera, DefaultCamera, MenuCamera, MusicSource);
 }
 
-// One place for the writes of a player action that change several keys, so that a purchase
-// lands whole or not at all.
+// One place for the writes of a player action that change several keys (a purchase: coins,
+// ownership, selection). They must land whole or not at all; for now they go to the store one
+// after another, and this is the one place to hand them over as a single batch.
 void gameManage_charSelect::StoreTogether(std::initializer_list<StoredInt> values) {
   engine::Settings& store = world().settings();
   for (const StoredInt& v : values) store.SetInt(v.first, v.second);
