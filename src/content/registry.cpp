@@ -2,22 +2,33 @@
 
 #include <algorithm>
 
+#include "content/charselect_scene.h"
 #include "content/engine_demo.h"
 #include "content/game_scene.h"
 #include "game/arena/gameManage.h"
+#include "game/menu/gameManage_charSelect.h"
 
 namespace content {
 
 void RegisterAll(engine::World& world) {
   // One line per scene or scene family, each with its build index. The engine demo stays last:
   // it takes the first free index, so it is the start-up scene only while nothing else is.
-  RegisterGameScene(world, 0);
+  // Start-up "ZPrivacyPolicy" (0), the loading scene (1), the menu, then the play scene.
+  RegisterStartupScenes(world);
+  RegisterCharSelectScene(world, 2);
+  RegisterGameScene(world, 3);
   RegisterEngineDemo(world);
   SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {
     auto* manager = w.FindWithTag("gameManage");
-    auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr;
-    return play ? nlohmann::json(play->coinCount) : nlohmann::json();
+    if (auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr) return play->coinCount;
+    if (auto* menu = manager ? manager->GetComponent<game::gameManage_charSelect>() : nullptr) return menu->coinCount;
+    return nlohmann::json();
   });
+}
+
+ContentOptions& ContentOptions::Of(engine::World& world) {
+  if (auto* options = world.GetSystem<ContentOptions>()) return *options;
+  return world.AddSystem<ContentOptions>();
 }
 
 SummaryFields& SummaryFields::Of(engine::World& world) {

@@ -19,6 +19,17 @@ namespace content {
 // Registers every scene and resource builder of the content layer on `world`.
 void RegisterAll(engine::World& world);
 
+// Settings the program hands to the content before the first scene is built. Kept as a World
+// system, so that every scene built in that world reads the same values.
+class ContentOptions : public engine::System {
+ public:
+  // The world's options, added with the defaults on first use.
+  static ContentOptions& Of(engine::World& world);
+
+  // Developer builds: the scenes offer the buttons and keys that erase or grant progress.
+  bool dev = false;
+};
+
 // Values a scene adds to the run summary, by key (e.g. "coins_in_memory" read from the scene's
 // manager). A field returns null when the current scene has nothing to say; with several fields
 // of one key, the first that has a value wins. Kept as a World system so that it lives and dies

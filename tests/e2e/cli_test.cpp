@@ -37,10 +37,10 @@ TEST_F(ArenaCli, HeadlessRunPrintsTheSummaryWithEveryKey) {
   ASSERT_TRUE(s.is_object());
   for (const char* key : {"scene", "frames", "game_time", "coins_in_memory", "stored", "objects_alive", "host_commands"})
     EXPECT_TRUE(s.contains(key)) << key;
-  EXPECT_EQ(s["scene"], "game");  // the start-up scene
+  EXPECT_EQ(s["scene"], "charSelect");  // the start-up scene goes on to the menu
   EXPECT_TRUE(s["stored"].is_object());
   EXPECT_TRUE(s["host_commands"].is_array());
-  EXPECT_EQ(s["coins_in_memory"], 0);  // the play manager's count, from an empty store
+  EXPECT_EQ(s["coins_in_memory"], 500);  // the menu manager's count: the starting grant
   EXPECT_GT(s["objects_alive"].get<int>(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform_services.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
   world.screen().width = options.width;
   world.screen().height = options.height;
 
+  content::ContentOptions::Of(world).dev = options.dev;
+  // On the desktop the game's package identifier is a build setting of this program.
+  engine::PlatformServices::Of(world).SetAppIdentifier(ARENA_PACKAGE_ID);
   content::RegisterAll(world);
   std::string scene = options.scene.empty() ? world.scenes().NameOf(0) : options.scene;
   if (scene.empty()) return Refuse("no start-up scene is registered");

@@ -18,6 +18,8 @@ struct Options {
   std::string logFile;
   std::string scriptFile;
   bool help = false;
+  // Developer runs: the scenes offer the buttons and keys that erase or grant progress.
+  bool dev = false;
 };
 
 struct ParsedOptions {

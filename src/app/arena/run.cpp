@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/platform_services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_render.h"
 
@@ -99,6 +100,8 @@ RunResult Run(engine::World& world, const Options& options, const std::string& s
   engine::AttachUiToRenderSystem(world);
   auto& audio = engine::Audio::Of(world);
   if (!options.headless) audio.OpenDevice();  // without a device the sounds keep their headless bookkeeping
+  // Links open in the desktop's browser in window runs; headless runs only record them.
+  if (!options.headless) engine::PlatformServices::Of(world).SetUrlOpener(std::make_unique<engine::SystemUrlOpener>());
   if (!world.scenes().LoadSceneNow(scene)) {
     result.error = "the scene '" + scene + "' could not be built";
     return result;

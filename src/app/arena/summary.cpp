@@ -1,6 +1,7 @@
 #include "app/arena/summary.h"
 
 #include "content/registry.h"
+#include "engine/platform/platform_services.h"
 
 namespace arena_app {
 namespace {
@@ -33,6 +34,7 @@ nlohmann::json RunSummary(engine::World& world) {
   summary["stored"] = StoredSettings(world.settings());
   summary["objects_alive"] = world.liveObjectCount();
   summary["host_commands"] = HostCommands(world.host());
+  if (auto* platform = world.GetSystem<engine::PlatformServices>()) summary["opened_links"] = platform->openedUrls();
   if (auto* fields = world.GetSystem<content::SummaryFields>()) fields->Fill(world, summary);
   return summary;
 }

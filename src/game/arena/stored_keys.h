@@ -18,6 +18,8 @@ inline constexpr std::string_view kEffects = "Effects";
 inline constexpr int kDefaultVolume = 5;
 // Rating state: 0 never answered, 1 asked to rate later, 2 rated or never again (int, default 0).
 inline constexpr std::string_view kRateState = "RateState";
+// How many times the menu has started (int, default 0); every third start may ask for a rating.
+inline constexpr std::string_view kMenuStarts = "MenuStarts";
 // Text; holds kAgreed once the player has accepted the privacy policy.
 inline constexpr std::string_view kPrivacyConsent = "Agree to the privacy policy";
 inline constexpr std::string_view kAgreed = "Agreed";
