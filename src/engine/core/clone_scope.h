@@ -1,0 +1,75 @@
+#pragma once
+// One deep copy of an object tree in progress. While the tree is copied it learns which source
+// object (scene object, transform, component) became which copy; once the whole tree exists,
+// FixUpRefs asks every copied component to name its references (Component::VisitRefs) and
+// moves those that point into the source tree onto the matching objects of the copy.
+// References pointing anywhere else stay as they are.
+//
+// Only ids are kept, never addresses of references, so a copy constructor may build its
+// references any way it likes (push_back, temporaries, assignment). The bookkeeping memory is
+// kept per nesting depth (a copy constructor may itself make a copy), so a copy in steady state
+// allocates none.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Component;
+
+class CloneScope {
+ public:
+  CloneScope();
+  ~CloneScope();
+  CloneScope(const CloneScope&) = delete;
+  CloneScope& operator=(const CloneScope&) = delete;
+
+  // Records that `to` is the copy of `from`.
+  void Map(const Object& from, Object& to);
+  // Copies one component of the tree; its references are fixed up by FixUpRefs.
+  std::unique_ptr<Component> CopyComponent(const Component& original);
+  // After the whole tree is copied: points every reference of the copied components whose
+  // target was copied at that target's copy.
+  void FixUpRefs();
+
+  // Builds with ARENA_REF_AUDIT: how many components were found, since the program started,
+  // holding a reference into a copied tree that their VisitRefs does not name. Always 0 otherwise.
+  static size_t unnamedRefFindings();
+
+  // Audit builds: the target of a Ref copied while a component of the tree was being copied.
+  struct AuditNote {
+    uint32_t holder;  // position of the component among the copied ones
+    HandleId target;
+  };
+
+ private:
+  struct Pair {
+    HandleId from, to;
+  };
+  struct Buffers {
+    std::vector<Pair> map;
+    std::vector<HandleId> copies;  // the copied components, in copy order
+    bool sorted = false;
+    // Audit builds only.
+    std::vector<AuditNote> notes;
+    std::vector<HandleId> named;  // source targets the current component's VisitRefs moved
+  };
+  class Mover;
+  friend class Mover;
+
+  static Buffers& BuffersAt(int depth);
+  // The copy of `source`, or an empty id when it is not part of this tree.
+  HandleId CopyOf(HandleId source);
+  static void Retarget(RefBase& ref, HandleId to) { ref.id_ = to; }
+  void AuditComponent(uint32_t holder, const Component& copy);
+
+  static inline thread_local CloneScope* current_ = nullptr;
+  CloneScope* previous_ = nullptr;
+  int depth_ = 0;
+  Buffers* buffers_ = nullptr;
+};
+
+}  // namespace engine
