@@ -17,13 +17,6 @@ namespace engine {
 namespace {
 
 #if ARENA_REF_AUDIT
-// Where the Refs copied by the component being copied right now are noted; empty between
-// components. The notes live in the per-depth buffers, which last as long as the thread.
-struct AuditSink {
-  std::vector<CloneScope::AuditNote>* notes = nullptr;
-  uint32_t holder = 0;
-};
-thread_local AuditSink auditSink;
 size_t auditFindings = 0;
 
 std::string TypeName(const Component& c) {
@@ -33,25 +26,28 @@ std::string TypeName(const Component& c) {
   return status == 0 && readable ? std::string(readable.get()) : std::string(raw);
 }
 
-// Puts back the sink of the enclosing copy, also when a copy constructor throws.
-class SinkRestore {
- public:
-  explicit SinkRestore(AuditSink next) : saved_(auditSink) { auditSink = next; }
-  ~SinkRestore() { auditSink = saved_; }
-  SinkRestore(const SinkRestore&) = delete;
-  SinkRestore& operator=(const SinkRestore&) = delete;
-
- private:
-  AuditSink saved_;
-};
 #endif
 
 }  // namespace
 
 #if ARENA_REF_AUDIT
 void ref_audit::NoteCopy(HandleId target) {
-  if (auditSink.notes && target.index != 0) auditSink.notes->push_back({auditSink.holder, target});
+  const CloneScope::AuditSink& sink = CloneScope::auditSink_;
+  if (sink.notes && target.index != 0) sink.notes->push_back({sink.holder, target});
 }
+
+// Points the sink at the notes of one component while it is copied, and puts the enclosing one
+// back afterwards, also when a copy constructor throws.
+class AuditSinkSwap {
+ public:
+  explicit AuditSinkSwap(CloneScope::AuditSink next) : saved_(CloneScope::auditSink_) { CloneScope::auditSink_ = next; }
+  ~AuditSinkSwap() { CloneScope::auditSink_ = saved_; }
+  AuditSinkSwap(const AuditSinkSwap&) = delete;
+  AuditSinkSwap& operator=(const AuditSinkSwap&) = delete;
+
+ private:
+  CloneScope::AuditSink saved_;
+};
 #endif
 
 // The visitor handed to each copied component: moves what points into the source tree.
@@ -84,6 +80,10 @@ CloneScope::CloneScope()
   buffers_->notes.clear();
   buffers_->sorted = false;
   current_ = this;
+#if ARENA_REF_AUDIT
+  enclosingSink_ = auditSink_;
+  auditSink_ = {};
+#endif
 }
 
 CloneScope::~CloneScope() {
@@ -92,6 +92,9 @@ CloneScope::~CloneScope() {
   buffers_->copies.clear();
   buffers_->notes.clear();
   current_ = previous_;
+#if ARENA_REF_AUDIT
+  auditSink_ = enclosingSink_;
+#endif
 }
 
 void CloneScope::Map(const Object& from, Object& to) {
@@ -103,7 +106,7 @@ std::unique_ptr<Component> CloneScope::CopyComponent(const Component& original) 
   std::unique_ptr<Component> copy;
   {
 #if ARENA_REF_AUDIT
-    SinkRestore sink({&buffers_->notes, static_cast<uint32_t>(buffers_->copies.size())});
+    AuditSinkSwap sink({&buffers_->notes, static_cast<uint32_t>(buffers_->copies.size())});
 #endif
     copy = original.Clone();
   }

@@ -7,8 +7,13 @@
 //
 // Only ids are kept, never addresses of references, so a copy constructor may build its
 // references any way it likes (push_back, temporaries, assignment). The bookkeeping memory is
-// kept per nesting depth (a copy constructor may itself make a copy), so a copy in steady state
-// allocates none.
+// kept per nesting depth (a copy constructor or a new copy's Awake may itself make a copy), so a
+// copy in steady state allocates none.
+//
+// Builds with ARENA_REF_AUDIT also note the target of every Ref copied while a component is
+// being copied; a target inside the tree that the component's VisitRefs does not name is
+// logged as an error with the component's type. A scope hides the enclosing copy's notes while
+// it is open, so the engine work of a nested copy is never charged to the outer component.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +54,16 @@ class CloneScope {
   struct Pair {
     HandleId from, to;
   };
+  // Where Ref copies are noted: the notes of the component being copied, or nowhere.
+  struct AuditSink {
+    std::vector<AuditNote>* notes;
+    uint32_t holder;
+  };
+#if ARENA_REF_AUDIT
+  friend void ref_audit::NoteCopy(HandleId target);
+  static inline thread_local AuditSink auditSink_;
+  friend class AuditSinkSwap;
+#endif
   struct Buffers {
     std::vector<Pair> map;
     std::vector<HandleId> copies;  // the copied components, in copy order
@@ -70,6 +85,9 @@ class CloneScope {
   CloneScope* previous_ = nullptr;
   int depth_ = 0;
   Buffers* buffers_ = nullptr;
+#if ARENA_REF_AUDIT
+  AuditSink enclosingSink_{};
+#endif
 };
 
 }  // namespace engine

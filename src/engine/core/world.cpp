@@ -130,19 +130,15 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent, CloneScop
   return obj;
 }
 
-GameObject& World::CopyTree(const GameObject& original, Transform* parent) {
-  CloneScope scope;
-  GameObject& root = CloneTree(original, parent, scope);
-  scope.FixUpRefs();
-  return root;
-}
-
 GameObject& World::Instantiate(const GameObject& original) {
   return Instantiate(original, original.transform().position(), original.transform().rotation(), nullptr);
 }
 
 GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  GameObject* root = &CopyTree(original, nullptr);
+  // Open until the copy has gone live: what its first steps do belongs to no enclosing copy.
+  CloneScope scope;
+  GameObject* root = &CloneTree(original, nullptr, scope);
+  scope.FixUpRefs();
   if (parent) {
     root->transform_.parent_ = parent;
     parent->children_.push_back(&root->transform_);
@@ -155,7 +151,9 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 GameObject& World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
   if (worldPositionStays)
     return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
-  GameObject* root = &CopyTree(original, parent);
+  CloneScope scope;
+  GameObject* root = &CloneTree(original, parent, scope);
+  scope.FixUpRefs();
   if (!root->template_) Introduce(*root);
   return *root;
 }

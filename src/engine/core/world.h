@@ -178,8 +178,6 @@ class World {
   friend class SceneManager;
 
   GameObject& NewObject(std::string name);
-  // Deep copy with every reference into the copied tree moved onto the copy.
-  GameObject& CopyTree(const GameObject& original, Transform* parent);
   GameObject& CloneTree(const GameObject& src, Transform* parent, CloneScope& scope);
   void GoLive(GameObject& root);
   void RefreshActive(GameObject& obj, bool parentActive);
