@@ -30,12 +30,11 @@ struct Rack {
   static GameObject& SlotOf(GameObject& copy, int i) { return copy.transform().GetChild(i)->gameObject(); }
 };
 
-// Fills its list with push_back in its copy constructor, through a temporary: the list's storage
-// moves while it grows, and the temporary lives on the stack.
+// Fills its list with push_back in its copy constructor: the list's storage moves while it grows.
 struct PushingRack : Behaviour<PushingRack> {
   PushingRack() = default;
   PushingRack(const PushingRack& o) : Behaviour(o) {
-    for (Ref<GameObject> slot : o.slots) slots.push_back(slot);
+    for (const Ref<GameObject>& slot : o.slots) slots.push_back(slot);
   }
   std::vector<Ref<GameObject>> slots;
   void VisitRefs(RefVisitor& visit) override { visit(slots); }
@@ -55,11 +54,13 @@ TEST(Copies, RefsPushedIntoAListByTheCopyConstructorFollowTheCopy) {
   EXPECT_EQ(rack.slots[0].get(), r.slots[0]);  // the template keeps its own
 }
 
-// Sets its references in the body of its copy constructor rather than in the initialiser list.
+// Sets its references in the body of its copy constructor rather than in the initialiser list,
+// one of them through a temporary on the stack.
 struct AssigningGun : Behaviour<AssigningGun> {
   AssigningGun() = default;
   AssigningGun(const AssigningGun& o) : Behaviour(o) {
-    muzzle = o.muzzle;
+    Ref<Transform> picked = o.muzzle;
+    muzzle = picked;
     sight = o.sight.get();
   }
   Ref<Transform> muzzle;
