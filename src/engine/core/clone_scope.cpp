@@ -97,11 +97,6 @@ CloneScope::~CloneScope() {
 #endif
 }
 
-void CloneScope::Map(const Object& from, Object& to) {
-  buffers_->map.push_back({from.id(), to.id()});
-  buffers_->sorted = false;
-}
-
 std::unique_ptr<Component> CloneScope::CopyComponent(const Component& original) {
   std::unique_ptr<Component> copy;
   {

@@ -32,8 +32,9 @@ class CloneScope {
   CloneScope(const CloneScope&) = delete;
   CloneScope& operator=(const CloneScope&) = delete;
 
-  // Records that `to` is the copy of `from`.
-  void Map(const Object& from, Object& to);
+  // Records that `to` is the copy of `from` (before FixUpRefs). Inline: a copy maps every
+  // object twice.
+  void Map(const Object& from, Object& to) { buffers_->map.push_back({from.id(), to.id()}); }
   // Copies one component of the tree; its references are fixed up by FixUpRefs.
   std::unique_ptr<Component> CopyComponent(const Component& original);
   // After the whole tree is copied: points every reference of the copied components whose
@@ -67,7 +68,7 @@ class CloneScope {
   struct Buffers {
     std::vector<Pair> map;
     std::vector<HandleId> copies;  // the copied components, in copy order
-    bool sorted = false;
+    bool sorted = false;  // by source, done at the first lookup
     // Audit builds only.
     std::vector<AuditNote> notes;
     std::vector<HandleId> named;  // source targets the current component's VisitRefs moved
