@@ -75,10 +75,12 @@ CloneScope::Buffers& CloneScope::BuffersAt(int depth) {
 
 CloneScope::CloneScope()
     : previous_(current_), depth_(current_ ? current_->depth_ + 1 : 0), buffers_(&BuffersAt(depth_)) {
-  buffers_->map.clear();
+  if (++buffers_->copyNumber == 0) {  // wrapped: forget every entry of the earlier copies
+    for (Entry& e : buffers_->bySource) e.copy = 0;
+    buffers_->copyNumber = 1;
+  }
   buffers_->copies.clear();
   buffers_->notes.clear();
-  buffers_->sorted = false;
   current_ = this;
 #if ARENA_REF_AUDIT
   enclosingSink_ = auditSink_;
@@ -88,7 +90,6 @@ CloneScope::CloneScope()
 
 CloneScope::~CloneScope() {
   // The memory stays for the next copy at this depth.
-  buffers_->map.clear();
   buffers_->copies.clear();
   buffers_->notes.clear();
   current_ = previous_;
@@ -111,15 +112,10 @@ std::unique_ptr<Component> CloneScope::CopyComponent(const Component& original) 
 }
 
 HandleId CloneScope::CopyOf(HandleId source) {
-  if (source.index == 0) return {};
-  auto& map = buffers_->map;
-  if (!buffers_->sorted) {  // sorted on the first lookup only: most copies hold no references
-    std::sort(map.begin(), map.end(), [](const Pair& a, const Pair& b) { return a.from.index < b.from.index; });
-    buffers_->sorted = true;
-  }
-  auto it = std::lower_bound(map.begin(), map.end(), source.index,
-                             [](const Pair& p, uint32_t index) { return p.from.index < index; });
-  return it != map.end() && it->from == source ? it->to : HandleId{};
+  const auto& table = buffers_->bySource;
+  if (source.index == 0 || source.index >= table.size()) return {};
+  const Entry& e = table[source.index];
+  return e.copy == buffers_->copyNumber && e.sourceGeneration == source.generation ? e.to : HandleId{};
 }
 
 void CloneScope::FixUpRefs() {

@@ -32,9 +32,13 @@ class CloneScope {
   CloneScope(const CloneScope&) = delete;
   CloneScope& operator=(const CloneScope&) = delete;
 
-  // Records that `to` is the copy of `from` (before FixUpRefs). Inline: a copy maps every
-  // object twice.
-  void Map(const Object& from, Object& to) { buffers_->map.push_back({from.id(), to.id()}); }
+  // Records that `to` is the copy of `from`. Inline: a copy maps every object twice.
+  void Map(const Object& from, Object& to) {
+    HandleId source = from.id();
+    auto& table = buffers_->bySource;
+    if (source.index >= table.size()) table.resize(source.index + 1);
+    table[source.index] = {buffers_->copyNumber, source.generation, to.id()};
+  }
   // Copies one component of the tree; its references are fixed up by FixUpRefs.
   std::unique_ptr<Component> CopyComponent(const Component& original);
   // After the whole tree is copied: points every reference of the copied components whose
@@ -52,8 +56,12 @@ class CloneScope {
   };
 
  private:
-  struct Pair {
-    HandleId from, to;
+  // The copy of the source object in one handle slot; valid for the copy numbered `copy` only,
+  // so that nothing needs clearing between copies.
+  struct Entry {
+    uint32_t copy;
+    uint32_t sourceGeneration;
+    HandleId to;
   };
   // Where Ref copies are noted: the notes of the component being copied, or nowhere.
   struct AuditSink {
@@ -66,9 +74,9 @@ class CloneScope {
   friend class AuditSinkSwap;
 #endif
   struct Buffers {
-    std::vector<Pair> map;
+    std::vector<Entry> bySource;  // indexed by the source's handle slot; only grows
+    uint32_t copyNumber = 0;
     std::vector<HandleId> copies;  // the copied components, in copy order
-    bool sorted = false;  // by source, done at the first lookup
     // Audit builds only.
     std::vector<AuditNote> notes;
     std::vector<HandleId> named;  // source targets the current component's VisitRefs moved
