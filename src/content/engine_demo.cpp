@@ -59,6 +59,7 @@ class EngineDemo : public engine::Behaviour<EngineDemo> {
   engine::Ref<engine::Image> fill;
   engine::Ref<engine::Text> status;
   int clicks = 0;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(slider, fill, status); }
 
   void OnButton() {
     ++clicks;

@@ -22,6 +22,7 @@ struct Spinner : engine::Behaviour<Spinner> {
 
 struct Marker : engine::Behaviour<Marker> {
   engine::Ref<engine::GameObject> partner;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(partner); }
 };
 
 constexpr int kObjects = 1000;

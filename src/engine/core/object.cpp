@@ -1,7 +1,6 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace engine {
 
@@ -45,38 +44,6 @@ void HandleTable::Release(HandleId id) {
 size_t HandleTable::LiveCount() {
   auto& slots = Slots();
   return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.object; }));
-}
-
-CloneScope::Buffers& CloneScope::BuffersAt(int depth) {
-  static thread_local std::vector<std::unique_ptr<Buffers>> stack;
-  while (stack.size() <= static_cast<size_t>(depth)) stack.push_back(std::make_unique<Buffers>());
-  return *stack[static_cast<size_t>(depth)];
-}
-
-CloneScope::CloneScope()
-    : previous_(current_), depth_(current_ ? current_->depth_ + 1 : 0), buffers_(&BuffersAt(depth_)) {
-  buffers_->refs.clear();
-  buffers_->map.clear();
-  current_ = this;
-}
-
-CloneScope::~CloneScope() {
-  buffers_->refs.clear();  // the memory stays for the next copy
-  buffers_->map.clear();
-  current_ = previous_;
-}
-
-void CloneScope::Remap() {
-  // Only references copied while this scope was current are touched.
-  auto& map = buffers_->map;
-  std::sort(map.begin(), map.end(), [](const Pair& a, const Pair& b) { return a.from.index < b.from.index; });
-  for (RefBase* ref : buffers_->refs) {
-    auto it = std::lower_bound(map.begin(), map.end(), ref->id_.index,
-                               [](const Pair& p, uint32_t index) { return p.from.index < index; });
-    if (it != map.end() && it->from == ref->id_) ref->id_ = it->to;
-  }
-  buffers_->refs.clear();
-  map.clear();
 }
 
 }  // namespace engine

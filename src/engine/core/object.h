@@ -57,54 +57,37 @@ class Object {
   HandleId id_;
 };
 
-class RefBase;
+// Builds with assertions check every tree copy: the targets of the Refs copied while a component
+// is being copied are noted (ids only), and a reference into the copied tree that the
+// component's VisitRefs does not name is reported (see CloneScope).
+#if !defined(ARENA_REF_AUDIT) && !defined(NDEBUG)
+#define ARENA_REF_AUDIT 1
+#endif
 
-// Collects the references copied while a tree of objects is being deep-copied, so that the ones
-// pointing into the source tree can be moved onto the matching objects of the copy.
-class CloneScope {
- public:
-  CloneScope();
-  ~CloneScope();
-  CloneScope(const CloneScope&) = delete;
-  CloneScope& operator=(const CloneScope&) = delete;
-
-  static CloneScope* Current() { return current_; }
-  void Track(RefBase* ref) { buffers_->refs.push_back(ref); }
-  void Map(const Object& from, Object& to) { buffers_->map.push_back({from.id(), to.id()}); }
-  // Points every tracked reference whose target was mapped at the target's copy.
-  void Remap();
-
- private:
-  struct Pair {
-    HandleId from, to;
-  };
-  // Kept per nesting depth for the whole thread, so that a copy in steady state (an effect per
-  // hit) does not allocate its bookkeeping anew.
-  struct Buffers {
-    std::vector<RefBase*> refs;
-    std::vector<Pair> map;
-  };
-  static Buffers& BuffersAt(int depth);
-  static inline thread_local CloneScope* current_ = nullptr;
-  CloneScope* previous_ = nullptr;
-  int depth_ = 0;
-  Buffers* buffers_ = nullptr;
-};
+#if ARENA_REF_AUDIT
+namespace ref_audit {
+void NoteCopy(HandleId target);
+}  // namespace ref_audit
+#endif
 
 class RefBase {
  public:
   RefBase() = default;
   explicit RefBase(const Object* o) : id_(o ? o->id() : HandleId{}) {}
-  RefBase(const RefBase& o) : id_(o.id_) {
-    if (CloneScope* s = CloneScope::Current()) s->Track(this);
+#if ARENA_REF_AUDIT
+  RefBase(const RefBase& o) : id_(o.id_) { ref_audit::NoteCopy(id_); }
+  RefBase& operator=(const RefBase& o) {
+    id_ = o.id_;
+    ref_audit::NoteCopy(id_);
+    return *this;
   }
-  RefBase& operator=(const RefBase& o) = default;
+#endif
   HandleId id() const { return id_; }
   void Reset() { id_ = {}; }
   Object* GetObject() const { return HandleTable::Resolve(id_); }
 
  protected:
-  friend class CloneScope;
+  friend class CloneScope;  // moves references onto the copy's own objects
   HandleId id_;
 };
 
@@ -120,6 +103,12 @@ class RefVisitor {
     requires requires(R& r) { r.begin(); r.end(); }
   void operator()(R& refs) {
     for (auto& r : refs) (*this)(r);
+  }
+  // Anything that names its own references the same way (a UI event's bound listeners).
+  template <class H>
+    requires requires(H& h, RefVisitor& v) { h.VisitRefs(v); }
+  void operator()(H& holder) {
+    holder.VisitRefs(*this);
   }
   template <class A, class B, class... Rest>
   void operator()(A& a, B& b, Rest&... rest) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clone_scope.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -101,7 +102,7 @@ World::BuildScope::~BuildScope() {
   world_.builtRoots_.clear();
 }
 
-GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
+GameObject& World::CloneTree(const GameObject& src, Transform* parent, CloneScope& scope) {
   bool asTemplate = parent && parent->gameObject().template_;
   GameObject& obj = asTemplate ? CreateTemplate(src.name_) : NewObject(src.name_);
   obj.tag_ = src.tag_;
@@ -110,13 +111,13 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
   obj.transform_.localPosition_ = src.transform_.localPosition_;
   obj.transform_.localRotation_ = src.transform_.localRotation_;
   obj.transform_.localScale_ = src.transform_.localScale_;
-  CloneScope& scope = *CloneScope::Current();
   scope.Map(src, obj);
   scope.Map(src.transform_, obj.transform_);
-  for (auto& c : src.components_) {
-    if (c->destroyed_) continue;
-    std::unique_ptr<Component> copy = c->Clone();
-    scope.Map(*c, *copy);
+  // By index: a copy constructor may add to these lists (one that makes a copy itself).
+  for (size_t i = 0; i < src.components_.size(); ++i) {
+    const Component& c = *src.components_[i];
+    if (c.destroyed_) continue;
+    std::unique_ptr<Component> copy = scope.CopyComponent(c);
     copy->SetOwner(obj);
     obj.components_.push_back(std::move(copy));
   }
@@ -124,7 +125,8 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent) {
     obj.transform_.parent_ = parent;
     parent->children_.push_back(&obj.transform_);
   }
-  for (Transform* child : src.transform_.children_) CloneTree(child->gameObject(), &obj.transform_);
+  for (size_t i = 0; i < src.transform_.children_.size(); ++i)
+    CloneTree(src.transform_.children_[i]->gameObject(), &obj.transform_, scope);
   return obj;
 }
 
@@ -133,12 +135,10 @@ GameObject& World::Instantiate(const GameObject& original) {
 }
 
 GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  GameObject* root;
-  {
-    CloneScope scope;
-    root = &CloneTree(original, nullptr);
-    scope.Remap();
-  }
+  // Open until the copy has gone live: what its first steps do belongs to no enclosing copy.
+  CloneScope scope;
+  GameObject* root = &CloneTree(original, nullptr, scope);
+  scope.FixUpRefs();
   if (parent) {
     root->transform_.parent_ = parent;
     parent->children_.push_back(&root->transform_);
@@ -151,12 +151,9 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 GameObject& World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
   if (worldPositionStays)
     return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
-  GameObject* root;
-  {
-    CloneScope scope;
-    root = &CloneTree(original, parent);
-    scope.Remap();
-  }
+  CloneScope scope;
+  GameObject* root = &CloneTree(original, parent, scope);
+  scope.FixUpRefs();
   if (!root->template_) Introduce(*root);
   return *root;
 }

@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class CloneScope;
+
 // A platform service plugged into the loop (physics, input, drawing, sound).
 class System {
  public:
@@ -176,7 +178,7 @@ class World {
   friend class SceneManager;
 
   GameObject& NewObject(std::string name);
-  GameObject& CloneTree(const GameObject& src, Transform* parent);
+  GameObject& CloneTree(const GameObject& src, Transform* parent, CloneScope& scope);
   void GoLive(GameObject& root);
   void RefreshActive(GameObject& obj, bool parentActive);
   void EnableComponent(Component& c);

@@ -34,6 +34,7 @@ class TouchHandlers : public Behaviour<TouchHandlers> {
 
   void OnEnable();
   void OnDisable();
+  void VisitRefs(RefVisitor& visit) override { visit(onDown, onHold, onUp); }
 
   // Whether a touch of ours is in progress (its down was delivered, its up not yet).
   bool touching() const { return touching_; }

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-// The connected body is a weak reference: copying it inside a template copy points it at the
-// copy's own body (the reference registers itself with the copy in progress).
+// The connected body is a weak reference: in a template copy the fix-up pass points it at the
+// copy's own body (VisitRefs names it).
 Joint::Joint(const Joint& o)
     : Component(o), connectedBody_(o.connectedBody_), anchor_(o.anchor_), axis_(o.axis_),
       enableCollision_(o.enableCollision_) {}

@@ -50,6 +50,7 @@ class Joint : public Component {
   void CallOnEnable() override;
   void CallOnDisable() override;
   void CallOnDestroy() override;
+  void VisitRefs(RefVisitor& visit) override { visit(connectedBody_); }
 
  protected:
   // Limits or springs changed: applied from the next step on.

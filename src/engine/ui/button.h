@@ -17,6 +17,11 @@ class Button : public Behaviour<Button>, public Selectable, public IPointerClick
 
   void OnEnable() { SelectableEnabled(); }
   void OnDisable() { SelectableDisabled(); }
+  void VisitRefs(RefVisitor& visit) override {
+    Behaviour::VisitRefs(visit);
+    VisitSelectableRefs(visit);
+    visit(onClick);
+  }
 
  protected:
   Component& self() override { return *this; }

@@ -4,8 +4,8 @@
 // Two kinds of listeners:
 // - Bound listeners name a target (a component or a scene object) and a message name. They are
 //   what a scene editor stores: copying the event (a template being instantiated) copies them,
-//   and a target inside the copied tree is remapped to the copy's own component, through the
-//   same CloneScope that remaps every Ref. They are delivered with OnMessage (a component) or
+//   and a target inside the copied tree is remapped to the copy's own component by the copy's
+//   fix-up pass (the holder's VisitRefs names the event). They are delivered with OnMessage (a component) or
 //   SendMessage (a scene object); a target that is gone is skipped.
 // - Code listeners (std::function) added at run time. They are NOT copied with the event: a
 //   lambda may hold raw pointers or `this` of the template, which a copy must never call.
@@ -59,8 +59,7 @@ class UiEvent {
   using Listener = std::function<void(Args...)>;
 
   UiEvent() = default;
-  // Copies the bound listeners only (see above). Refs are copy-constructed in their final place,
-  // so a CloneScope in progress tracks and remaps them.
+  // Copies the bound listeners only (see above).
   UiEvent(const UiEvent& o) : bound_(o.bound_) {}
   UiEvent& operator=(const UiEvent& o) {
     if (this != &o) bound_ = o.bound_;
@@ -107,6 +106,10 @@ class UiEvent {
     bound_.push_back(std::move(l));
   }
   void RemoveBoundListeners() { bound_.clear(); }
+  // The bound listeners' targets, for the component that holds the event (visit(onClick)).
+  void VisitRefs(RefVisitor& visit) {
+    for (BoundListener& l : bound_) visit(l.target);
+  }
   const std::vector<BoundListener>& boundListeners() const { return bound_; }
 
   size_t listenerCount() const {

@@ -64,6 +64,8 @@ class RectTransform : public Behaviour<RectTransform> {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform&) = default;
+  // The layout memory names the parent it was computed under: a copy remembers its own.
+  void VisitRefs(RefVisitor& visit) override { visit(syncedParent_); }
 
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }

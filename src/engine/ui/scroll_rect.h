@@ -30,6 +30,7 @@ class ScrollRect : public Behaviour<ScrollRect>, public IDragHandler, public ISc
 
   void OnDrag(const PointerEventData& e) override;
   void OnScroll(const PointerEventData& e) override;
+  void VisitRefs(RefVisitor& visit) override { visit(content, viewport, onValueChanged); }
 
  private:
   // Moves the content by a screen-pixel offset, clamped; returns whether it moved.

@@ -48,6 +48,8 @@ class Selectable : public IPointerDownHandler,
   void OnPointerExit(const PointerEventData& e) override;
 
  protected:
+  // For the owner's VisitRefs.
+  void VisitSelectableRefs(RefVisitor& visit) { visit(targetGraphic); }
   // The component this mix-in is part of.
   virtual Component& self() = 0;
   // Applies the colour of the current state to the target graphic.

@@ -41,6 +41,11 @@ class Slider : public Behaviour<Slider>, public Selectable, public IDragHandler 
 
   void OnEnable();
   void OnDisable() { SelectableDisabled(); }
+  void VisitRefs(RefVisitor& visit) override {
+    Behaviour::VisitRefs(visit);
+    VisitSelectableRefs(visit);
+    visit(fillRect, handleRect, onValueChanged);
+  }
 
  protected:
   Component& self() override { return *this; }

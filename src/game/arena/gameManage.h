@@ -74,6 +74,12 @@ class gameManage : public engine::Behaviour<gameManage> {
   // Working flag of btnAutoFire: some auto-fire point is still free.
   bool openDO = false;
 
+  void VisitRefs(engine::RefVisitor& visit) override {
+    visit(charObj, atkObj, autoFirePoint, btn, coinText, noMoneyUI, getAtkObjUI, coinAni, aniHead, ShopItemsTypes);
+    visit(WeaponCategories, _activeList, PrevButton, NextButton, WeaponsSelector, MusicSource, _showSelectorButton);
+    visit(cs1, cs2);
+  }
+
   // --- lifecycle ---
   // The start-up sequence; BuyAllItems runs it again.
   void Start();

@@ -1,5 +1,7 @@
 #include "game/controls/ObjectsPooler.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -33,6 +35,15 @@ ObjectsPooler::ObjectsPooler(const ObjectsPooler& o)
   }
   if (o._activeAutoFirePool && !_activeAutoFirePool)  // a cleared pool no longer in the lists
     _activeAutoFirePool = std::make_shared<PoolList>(*o._activeAutoFirePool);
+}
+
+void ObjectsPooler::VisitRefs(engine::RefVisitor& visit) {
+  visit(ProjectilePool, AutoFireObjectsPooling, _projectileToPool, _autoFireProjectileToPool);
+  for (const auto& list : AutoFireProjectilePools)
+    if (list) visit(*list);
+  bool listed = std::find(AutoFireProjectilePools.begin(), AutoFireProjectilePools.end(), _activeAutoFirePool) !=
+                AutoFireProjectilePools.end();
+  if (_activeAutoFirePool && !listed) visit(*_activeAutoFirePool);
 }
 
 GameObject* ObjectsPooler::GetProjectileToPool() const { return _projectileToPool.get(); }

@@ -62,6 +62,7 @@ class ObjectsPooler : public engine::Behaviour<ObjectsPooler> {
   engine::GameObject* GetPooledProjectile(engine::GameObject* objectToPool, bool autoFire);
   // Resets and deactivates the object after `seconds`, if it is still active then.
   void ReturnPooledProjectile(engine::GameObject* projectile, float seconds);
+  void VisitRefs(engine::RefVisitor& visit) override;
 
   // Read access to the working state, for tests and tools.
   engine::GameObject* autoFireProjectileToPool() const { return _autoFireProjectileToPool.get(); }

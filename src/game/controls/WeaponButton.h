@@ -17,6 +17,7 @@ class WeaponButton : public engine::Behaviour<WeaponButton> {
   engine::Ref<engine::GameObject> ButtonAutoFire;
 
   void SetUpButton(int index, int price, float autofireCd, bool canAutoFire);
+  void VisitRefs(engine::RefVisitor& visit) override { visit(ButtonAttack, ButtonUnlock, ButtonAutoFire); }
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@ class autoFireCD : public engine::Behaviour<autoFireCD> {
 
   void begin();
   engine::Routine waitAutoCD();
+  void VisitRefs(engine::RefVisitor& visit) override { visit(autoFirePoint, Pooler, ObjectToPool); }
 };
 
 }  // namespace game

@@ -49,6 +49,7 @@ class btncontrol : public engine::Behaviour<btncontrol>,
   void OnPointerExit(const engine::PointerEventData& e) override;
   // The end of this button's auto-fire, `autoFireCD` seconds after the press.
   engine::Routine waitAutoFire();
+  void VisitRefs(engine::RefVisitor& visit) override { visit(timeText, gm); }
 
  private:
   enum class Role { None, Attack, Unlock, AutoFire };

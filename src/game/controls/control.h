@@ -40,6 +40,7 @@ class control : public engine::Behaviour<control> {
   void OnMouseButtonUp();
   // The touch binding delivers the three handlers by name.
   bool OnMessage(std::string_view name, const engine::MessageArg& arg) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(atkObj, atkObjTemp, cameraObj, _pooler); }
 
   ObjectsPooler* pooler() const { return _pooler.get(); }
 

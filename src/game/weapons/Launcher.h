@@ -41,6 +41,7 @@ class Launcher : public engine::Behaviour<Kind> {
   // The finger was lifted: fall under physics and go away 2 s later.
   void mouseUp();
   bool OnMessage(std::string_view name, const engine::MessageArg& arg) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(bullet, firePoint, fxFire, playerPoint, Pooler); }
 
   // Read-only views for tools and tests.
   float nextShotTime() const { return timeTemp; }

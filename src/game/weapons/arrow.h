@@ -18,6 +18,7 @@ class arrow : public engine::Behaviour<arrow>, public engine::ContactReceiver {
 
   void Start();
   void OnCollisionEnter(const engine::Collision& collision) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(fxHit, GameManager); }
 
  private:
   engine::Ref<gameManage> GameManager;  // cached at start-up, looked up again when empty

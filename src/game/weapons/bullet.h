@@ -21,6 +21,7 @@ class bullet : public engine::Behaviour<bullet>, public engine::ContactReceiver 
   void launch();
   void Start();
   void OnCollisionEnter(const engine::Collision& collision) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(fxHit, Pooler); }
 };
 
 }  // namespace game

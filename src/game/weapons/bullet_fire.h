@@ -16,6 +16,7 @@ class bullet_fire : public engine::Behaviour<bullet_fire>, public engine::Contac
 
   void Start();
   void OnTriggerEnter(engine::Collider& other) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(GameManager); }
 
  private:
   engine::Ref<gameManage> GameManager;

@@ -27,6 +27,7 @@ class bullet_light : public engine::Behaviour<bullet_light>, public engine::Cont
   void Start();
   void FixedUpdate();
   void OnTriggerEnter(engine::Collider& other) override;
+  void VisitRefs(engine::RefVisitor& visit) override { visit(fxHit, Pooler, GameManager); }
 
   bool stretchStopped() const { return scaleOverDO; }
 

@@ -12,6 +12,7 @@ class coinMove : public engine::Behaviour<coinMove> {
  public:
   void Start();
   void FixedUpdate();
+  void VisitRefs(engine::RefVisitor& visit) override { visit(coinObj, coinPoint); }
 
  private:
   static engine::Quat SpinPerStep(float dt);

@@ -50,6 +50,7 @@ struct Activator : Behaviour<Activator> {
   Ref<GameObject> target;
   Journal* journal = nullptr;
   bool done = false;
+  void VisitRefs(RefVisitor& visit) override { visit(target); }
   void FixedUpdate() {
     if (done || !target) return;
     done = true;
@@ -196,6 +197,7 @@ struct Launcher : Behaviour<Launcher> {
   Ref<GameObject> target;  // outside the template
   std::vector<Ref<GameObject>> parts;
   int power = 3;
+  void VisitRefs(RefVisitor& visit) override { visit(muzzle, target, parts); }
 };
 
 }  // namespace
