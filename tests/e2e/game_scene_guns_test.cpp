@@ -1,0 +1,116 @@
+// The guns of the real play scene: each one pays from wherever it stands on the open floor, and
+// pays what its own coins per hit say.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/arena/WeaponItem.h"
+#include "game/controls/ObjectsPooler.h"
+#include "game/weapons/bow.h"
+#include "game/weapons/gun.h"
+#include "game_harness.h"
+
+namespace {
+
+using e2e::GameRun;
+using engine::GameObject;
+
+constexpr float kPayWithin = 2.0f;  // seconds
+
+struct Gun {
+  int number;
+  std::string name;
+  int scoreAtk;
+};
+
+std::vector<Gun> GunsOf(game::gameManage& gm) {
+  std::vector<Gun> guns;
+  for (size_t i = 0; i < gm.atkObj.size(); ++i) {
+    GameObject* tpl = gm.atkObj[i].get();
+    auto* item = tpl ? tpl->GetComponent<game::WeaponItem>() : nullptr;
+    auto* g = tpl ? tpl->GetComponent<game::gun>() : nullptr;
+    if (item && g && item->Category == game::WeaponCategory::Gun) guns.push_back({static_cast<int>(i), tpl->name(), g->scoreAtk});
+  }
+  return guns;
+}
+
+// Every attack object unlocked, so that any of them can be picked.
+GameRun UnlockedRun() {
+  return GameRun([](engine::Settings& s) {
+    for (int n = 0; n < 64; ++n) s.SetInt("atkObj" + std::to_string(n), 1);
+  });
+}
+
+// One placement of one gun: what it earned within `kPayWithin` seconds, as the coin changes of
+// each frame that changed the count.
+struct Trial {
+  std::vector<int> awards;
+  float firstPayAfter = -1;
+};
+
+class GunRange {
+ public:
+  explicit GunRange(GameRun& run) : run_(run) {
+    run_.Frames(3);
+    pool_ = run_.world().FindWithTag("gameManage")->GetComponent<game::ObjectsPooler>();
+    arrows_ = run_.manager().atkObj[0]->GetComponent<game::bow>()->bullet.get();
+  }
+
+  Trial Fire(const Gun& gun, float vx, float vy) {
+    // Another kind in the standard pool removes every projectile of the last trial, in flight
+    // too, and makes the gun's own start fill the pool with fresh ones, as a first shot finds it.
+    pool_->StartPool(arrows_, false);
+    run_.manager().btnAtkObj(gun.number);
+    Trial t;
+    int coins = run_.manager().coinCount;
+    run_.Down(vx, vy);
+    for (int frame = 1; frame <= static_cast<int>(kPayWithin * 60); ++frame) {
+      run_.Frames(1);
+      const int now = run_.manager().coinCount;
+      if (now == coins) continue;
+      if (t.awards.empty()) t.firstPayAfter = static_cast<float>(frame) / 60;
+      t.awards.push_back(now - coins);
+      coins = now;
+    }
+    run_.Up(vx, vy);
+    return t;
+  }
+
+ private:
+  GameRun& run_;
+  game::ObjectsPooler* pool_ = nullptr;
+  GameObject* arrows_ = nullptr;
+};
+
+TEST(GameSceneGuns, EveryGunPaysWithinTwoSecondsFromEveryPointOfTheOpenFloor) {
+  GameRun run = UnlockedRun();
+  GunRange range(run);
+  const std::vector<Gun> guns = GunsOf(run.manager());
+  ASSERT_GE(guns.size(), 10u);
+  for (const Gun& gun : guns) {
+    int silent = 0;
+    for (float vx : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
+      for (float vy : {0.75f, 0.825f, 0.9f}) {
+        Trial t = range.Fire(gun, vx, vy);
+        silent += t.awards.empty();
+        EXPECT_FALSE(t.awards.empty()) << gun.name << " placed at " << vx << "," << vy << " paid nothing in 2 s";
+      }
+    }
+    EXPECT_EQ(silent, 0) << gun.name;
+  }
+}
+
+TEST(GameSceneGuns, EachGunPaysItsOwnCoinsPerHit) {
+  GameRun run = UnlockedRun();
+  GunRange range(run);
+  for (const Gun& gun : GunsOf(run.manager())) {
+    Trial t = range.Fire(gun, 0.5f, 0.85f);
+    EXPECT_FALSE(t.awards.empty()) << gun.name << " paid nothing in 2 s";
+    // Two hits may land in one frame; every change is a whole number of hits.
+    for (int award : t.awards)
+      EXPECT_EQ(award % gun.scoreAtk, 0) << gun.name << " says " << gun.scoreAtk << " per hit and paid " << award;
+  }
+}
+
+}  // namespace
