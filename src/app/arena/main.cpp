@@ -12,6 +12,7 @@
 #include "app/arena/script.h"
 #include "app/arena/summary.h"
 #include "content/registry.h"
+#include "content/scene_options.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   world.screen().width = options.width;
   world.screen().height = options.height;
 
+  content::SceneOptions::Of(world).developerButtons = options.dev;
   content::RegisterAll(world);
   std::string scene = options.scene.empty() ? world.scenes().NameOf(0) : options.scene;
   if (scene.empty()) return Refuse("no start-up scene is registered");

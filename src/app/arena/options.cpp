@@ -33,7 +33,7 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 
 std::string Usage() {
   return "usage: arena [--headless] [--scene NAME] [--size WxH] [--data-dir DIR] [--seed N]\n"
-         "             [--log FILE] [--script FILE]\n"
+         "             [--log FILE] [--script FILE] [--dev]\n"
          "  --headless      no window and no audio device; 60 frames per second of game time\n"
          "  --scene NAME    start in this scene instead of the start-up scene\n"
          "  --size WxH      screen size in pixels (default 1280x720)\n"
@@ -43,6 +43,8 @@ std::string Usage() {
          "  --script FILE   drive the run from FILE, one command a line:\n"
          "                  wait S | down X Y | move X Y | up X Y | tap X Y | click NAME [K] |\n"
          "                  key NAME | host MESSAGE [TEXT] | screenshot FILE.png | quit\n"
+         "  --dev           developer buttons in the scenes (the play scene's free unlock of\n"
+         "                  every weapon, BuyAllItems)\n"
          "At the end one JSON object with the run's summary goes to standard output.\n"
          "Exit status: 0 done, 1 the run failed (no display, a script command failed),\n"
          "2 bad options or a bad script (nothing ran).\n";
@@ -59,6 +61,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (arg == "--dev") {
+      o.dev = true;
       continue;
     }
     if (arg == "--help" || arg == "-h") {

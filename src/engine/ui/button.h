@@ -17,6 +17,10 @@ class Button : public Behaviour<Button>, public Selectable, public IPointerClick
 
   void OnEnable() { SelectableEnabled(); }
   void OnDisable() { SelectableDisabled(); }
+  void VisitRefs(RefVisitor& visit) override {
+    visit(targetGraphic);
+    onClick.VisitRefs(visit);
+  }
 
  protected:
   Component& self() override { return *this; }
