@@ -1,5 +1,5 @@
-// The guns of the real play scene: each one pays from wherever it stands on the open floor, and
-// pays what its own coins per hit say.
+// The guns of the real play scene pay from wherever they stand on the open floor, and every
+// launcher pays what its own coins per hit say.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "game/controls/ObjectsPooler.h"
 #include "game/weapons/bow.h"
 #include "game/weapons/gun.h"
+#include "game/weapons/prop.h"
 #include "game_harness.h"
 
 namespace {
@@ -18,21 +19,31 @@ using engine::GameObject;
 
 constexpr float kPayWithin = 2.0f;  // seconds
 
-struct Gun {
+struct Weapon {
   int number;
   std::string name;
   int scoreAtk;
 };
 
-std::vector<Gun> GunsOf(game::gameManage& gm) {
-  std::vector<Gun> guns;
+// The coins per hit a launcher template says it pays, or 0 for other attack objects.
+int ScoreOf(const GameObject& tpl) {
+  if (auto* g = tpl.GetComponent<game::gun>()) return g->scoreAtk;
+  if (auto* b = tpl.GetComponent<game::bow>()) return b->scoreAtk;
+  if (auto* p = tpl.GetComponent<game::prop>()) return p->scoreAtk;
+  return 0;
+}
+
+// The launchers of the scene; with `gunsOnly`, those of the Gun category.
+std::vector<Weapon> LaunchersOf(game::gameManage& gm, bool gunsOnly) {
+  std::vector<Weapon> found;
   for (size_t i = 0; i < gm.atkObj.size(); ++i) {
     GameObject* tpl = gm.atkObj[i].get();
     auto* item = tpl ? tpl->GetComponent<game::WeaponItem>() : nullptr;
-    auto* g = tpl ? tpl->GetComponent<game::gun>() : nullptr;
-    if (item && g && item->Category == game::WeaponCategory::Gun) guns.push_back({static_cast<int>(i), tpl->name(), g->scoreAtk});
+    if (!item || ScoreOf(*tpl) == 0) continue;
+    if (gunsOnly && (item->Category != game::WeaponCategory::Gun || !tpl->GetComponent<game::gun>())) continue;
+    found.push_back({static_cast<int>(i), tpl->name(), ScoreOf(*tpl)});
   }
-  return guns;
+  return found;
 }
 
 // Every attack object unlocked, so that any of them can be picked.
@@ -57,7 +68,7 @@ class GunRange {
     arrows_ = run_.manager().atkObj[0]->GetComponent<game::bow>()->bullet.get();
   }
 
-  Trial Fire(const Gun& gun, float vx, float vy) {
+  Trial Fire(const Weapon& gun, float vx, float vy) {
     // Another kind in the standard pool removes every projectile of the last trial, in flight
     // too, and makes the gun's own start fill the pool with fresh ones, as a first shot finds it.
     pool_->StartPool(arrows_, false);
@@ -86,9 +97,9 @@ class GunRange {
 TEST(GameSceneGuns, EveryGunPaysWithinTwoSecondsFromEveryPointOfTheOpenFloor) {
   GameRun run = UnlockedRun();
   GunRange range(run);
-  const std::vector<Gun> guns = GunsOf(run.manager());
+  const std::vector<Weapon> guns = LaunchersOf(run.manager(), true);
   ASSERT_GE(guns.size(), 10u);
-  for (const Gun& gun : guns) {
+  for (const Weapon& gun : guns) {
     int silent = 0;
     for (float vx : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) {
       for (float vy : {0.75f, 0.825f, 0.9f}) {
@@ -101,10 +112,12 @@ TEST(GameSceneGuns, EveryGunPaysWithinTwoSecondsFromEveryPointOfTheOpenFloor) {
   }
 }
 
-TEST(GameSceneGuns, EachGunPaysItsOwnCoinsPerHit) {
+TEST(GameSceneGuns, EachLauncherPaysItsOwnCoinsPerHit) {
   GameRun run = UnlockedRun();
   GunRange range(run);
-  for (const Gun& gun : GunsOf(run.manager())) {
+  const std::vector<Weapon> launchers = LaunchersOf(run.manager(), false);
+  ASSERT_GT(launchers.size(), LaunchersOf(run.manager(), true).size()) << "bows and props too";
+  for (const Weapon& gun : launchers) {
     Trial t = range.Fire(gun, 0.5f, 0.85f);
     EXPECT_FALSE(t.awards.empty()) << gun.name << " paid nothing in 2 s";
     // Two hits may land in one frame; every change is a whole number of hits.
