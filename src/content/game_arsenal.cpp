@@ -135,14 +135,16 @@ Effects BuildEffects(World& world) {
 
 // ----- projectiles: a body and a collider on the root, forward along +z -----
 
-engine::Rigidbody& ProjectileBody(GameObject& p, float mass) {
+// `solid`: the projectile's collider on its root touches what it hits. A solid shot covers several
+// times its own size in one physics step (a fresh bullet is pushed twice on its first shot), so
+// it is swept and cannot pass through a thin arm between two steps. A trigger projectile (fire,
+// lightning) has no solid shape to sweep: its zone is tested where it stands at each step.
+engine::Rigidbody& ProjectileBody(GameObject& p, float mass, bool solid = true) {
   p.SetLayer(kIgnoreRaycastLayer);
   auto& body = p.AddComponent<engine::Rigidbody>();
   body.SetMass(mass);
   body.SetUseGravity(false);  // the pool's reset switches gravity off too, so every flight is alike
-  // A shot covers several times its own size in one physics step (a fresh bullet is pushed
-  // twice on its first shot): swept, it cannot pass through a thin arm between two steps.
-  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  if (solid) body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
   return body;
 }
 
@@ -192,7 +194,7 @@ constexpr int kLightningGunPays = 20;
 // that a gun, which pushes only bullets, can launch it. Bows and props set the pay themselves.
 GameObject& Fireball(World& world, const Effects& fx, std::string name, bool driven, int pays = 10) {
   auto& f = world.CreateTemplate(std::move(name));
-  ProjectileBody(f, 0.2f);
+  ProjectileBody(f, 0.2f, false);
   auto& zone = f.AddComponent<engine::SphereCollider>();
   zone.SetRadius(0.22f);
   zone.SetIsTrigger(true);
@@ -211,7 +213,7 @@ GameObject& Fireball(World& world, const Effects& fx, std::string name, bool dri
 // part (see Fireball for `driven`).
 GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven, int pays = 10) {
   auto& z = world.CreateTemplate(std::move(name));
-  ProjectileBody(z, 0.1f);
+  ProjectileBody(z, 0.1f, false);
   auto& zone = z.AddComponent<engine::BoxCollider>();
   zone.SetSize({0.12f, 0.12f, 0.5f});
   zone.SetIsTrigger(true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics.h"
 #include "game/arena/WeaponItem.h"
 #include "game/controls/ObjectsPooler.h"
 #include "game/weapons/bow.h"
@@ -124,6 +125,31 @@ TEST(GameSceneGuns, EachLauncherPaysItsOwnCoinsPerHit) {
     for (int award : t.awards)
       EXPECT_EQ(award % gun.scoreAtk, 0) << gun.name << " says " << gun.scoreAtk << " per hit and paid " << award;
   }
+}
+
+// What a launcher fires, by its template.
+GameObject* ProjectileOf(const GameObject& tpl) {
+  if (auto* g = tpl.GetComponent<game::gun>()) return g->bullet.get();
+  if (auto* b = tpl.GetComponent<game::bow>()) return b->bullet.get();
+  if (auto* p = tpl.GetComponent<game::prop>()) return p->bullet.get();
+  return nullptr;
+}
+
+TEST(GameSceneGuns, EveryProjectileThatTouchesWhatItHitsIsSwept) {
+  GameRun run;
+  run.Frames(1);
+  int solid = 0;
+  for (const auto& a : run.manager().atkObj) {
+    GameObject* shot = a ? ProjectileOf(*a) : nullptr;
+    if (!shot) continue;
+    auto* body = shot->GetComponent<engine::Rigidbody>();
+    auto* collider = shot->GetComponent<engine::Collider>();
+    ASSERT_TRUE(body && collider) << shot->name();
+    if (collider->isTrigger()) continue;  // a zone: nothing solid to sweep
+    ++solid;
+    EXPECT_EQ(body->collisionDetectionMode(), engine::CollisionDetectionMode::Continuous) << shot->name();
+  }
+  EXPECT_GT(solid, 5);
 }
 
 }  // namespace
