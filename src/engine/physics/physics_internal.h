@@ -97,6 +97,15 @@ struct JointSlot {
 
 struct Impl;
 
+// Bullet keeps the contacts it predicts for swept (continuous) bodies until the start of the
+// next step, also those of a body that leaves the world or is deleted meanwhile; a walk of the
+// dispatcher's manifolds would then read a deleted body. They are let go as soon as the step's
+// contacts have been read.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void ReleasePredictedContacts() { releasePredictiveContacts(); }
+};
+
 struct PairFilter : btOverlapFilterCallback {
   Impl* impl = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -208,7 +217,7 @@ struct Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  DynamicsWorld world;
   PairFilter filter;
 
   Pool<BodySlot> bodyPool;

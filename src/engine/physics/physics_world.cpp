@@ -908,6 +908,7 @@ void Impl::Step(float dt) {
   world.stepSimulation(dt, 0, dt);
   WriteOut();
   CollectPairs();
+  world.ReleasePredictedContacts();
   Deliver();
 }
 

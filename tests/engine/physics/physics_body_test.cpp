@@ -1,4 +1,6 @@
-// Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping.
+// Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping, swept
+// (continuous) collision.
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -220,7 +222,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"continuous, static part", Mode::Continuous, false, false, true},
                       SweepCase{"continuous, moving part", Mode::Continuous, true, false, true},
                       SweepCase{"continuous copy of a template", Mode::Continuous, true, true, true},
-                      SweepCase{"discrete copy of a template", Mode::Discrete, true, true, false}));
+                      SweepCase{"discrete copy of a template", Mode::Discrete, true, true, false}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+// A swept body about to meet another has a contact predicted for it; removing both before the
+// next step must not leave that prediction pointing at the deleted one (the sanitizer build
+// catches the read).
+TEST_F(PhysicsTest, RemovingASweptBodyAndWhatItWasAboutToMeetIsSafe) {
+  auto& part = StaticBox({0, 0, 0}, {0.05f, 0.4f, 0.4f}, "part");
+  part.AddComponent<Rigidbody>().SetUseGravity(false);
+  auto& ball = Ball({-0.7f, 0, 0}, 0.05f, 0.1f, "shot");
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  body.SetVelocity({60, 0, 0});  // 1.2 m a step: the part is within the step's reach
+  StepOnce();
+  ASSERT_LT(ball.transform().position().x, 0.2f) << "met the part instead of flying on";
+  world.DestroyImmediate(ball);
+  part.SetActive(false);  // leaves the world, waking what touched it
+  StepOnce();
+  part.SetActive(true);
+  StepOnce();
+  EXPECT_TRUE(part.activeSelf());
+}
 
 // Bullet sweeps convex shapes only: a body made of several parts is still tested per step, and
 // the log says so once, so that a projectile built that way is not taken for a swept one.
