@@ -66,13 +66,13 @@ class GunRange {
   explicit GunRange(GameRun& run) : run_(run) {
     run_.Frames(3);
     pool_ = run_.world().FindWithTag("gameManage")->GetComponent<game::ObjectsPooler>();
-    arrows_ = run_.manager().atkObj[0]->GetComponent<game::bow>()->bullet.get();
+    blank_ = &run_.world().CreateTemplate("blank shot");  // a kind that no weapon fires
   }
 
   Trial Fire(const Weapon& gun, float vx, float vy) {
     // Another kind in the standard pool removes every projectile of the last trial, in flight
-    // too, and makes the gun's own start fill the pool with fresh ones, as a first shot finds it.
-    pool_->StartPool(arrows_, false);
+    // too, and makes the weapon's own start fill the pool with fresh ones, as a first shot finds it.
+    pool_->StartPool(blank_, false);
     run_.manager().btnAtkObj(gun.number);
     Trial t;
     int coins = run_.manager().coinCount;
@@ -92,7 +92,7 @@ class GunRange {
  private:
   GameRun& run_;
   game::ObjectsPooler* pool_ = nullptr;
-  GameObject* arrows_ = nullptr;
+  GameObject* blank_ = nullptr;
 };
 
 TEST(GameSceneGuns, EveryGunPaysWithinTwoSecondsFromEveryPointOfTheOpenFloor) {
