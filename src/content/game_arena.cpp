@@ -78,9 +78,12 @@ ArenaBuild BuildArena(World& world) {
   LightAndCamera(world);
 
   ArenaBuild out;
-  // Auto-fire points stand on the floor around the target; a taken point (inactive) hides its pad.
+  // Auto-fire points stand on the floor around the target, each with its weapon in the camera's
+  // sight on every screen shape from 16:9 to 19.5:9: beside the target (never behind it, where
+  // the body hides the weapon), clear of the interface's corners and of the open floor at the
+  // bottom centre. A taken point (inactive) hides its pad.
   auto pad = MakeLook(engine::Mesh::Cylinder(0.45f, 0.04f), Color{1, 0.85f, 0.2f, 1});
-  const Vec3 spots[] = {{-3.6f, 0, -1.2f}, {3.6f, 0, -1.2f}, {0, 0, 3.2f}};
+  const Vec3 spots[] = {{-3.6f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
   for (int i = 0; i < 3; ++i) {
     auto& point = world.CreateObject("autoFirePoint " + std::to_string(i));
     point.transform().SetPosition(spots[i]);

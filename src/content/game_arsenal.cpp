@@ -135,11 +135,16 @@ Effects BuildEffects(World& world) {
 
 // ----- projectiles: a body and a collider on the root, forward along +z -----
 
-engine::Rigidbody& ProjectileBody(GameObject& p, float mass) {
+// `solid`: the projectile's collider on its root touches what it hits. A solid shot covers several
+// times its own size in one physics step (a fresh bullet is pushed twice on its first shot), so
+// it is swept and cannot pass through a thin arm between two steps. A trigger projectile (fire,
+// lightning) has no solid shape to sweep: its zone is tested where it stands at each step.
+engine::Rigidbody& ProjectileBody(GameObject& p, float mass, bool solid = true) {
   p.SetLayer(kIgnoreRaycastLayer);
   auto& body = p.AddComponent<engine::Rigidbody>();
   body.SetMass(mass);
   body.SetUseGravity(false);  // the pool's reset switches gravity off too, so every flight is alike
+  if (solid) body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
   return body;
 }
 
@@ -179,11 +184,17 @@ GameObject& StickyBall(World& world, const Effects& fx, std::string name, float 
   return b;
 }
 
-// A burning ball: a trigger that pays on entering a body part. `driven` adds a `bullet` so that a
-// gun, which pushes only bullets, can launch it.
-GameObject& Fireball(World& world, const Effects& fx, std::string name, bool driven) {
+// Coins per hit of the guns whose projectile pays through a trigger part. A gun hands its coins
+// to the `bullet` part that it launches, never to the trigger part that pays, so those parts are
+// set to the gun's own figure here.
+constexpr int kFireGunPays = 15;
+constexpr int kLightningGunPays = 20;
+
+// A burning ball: a trigger that pays `pays` on entering a body part. `driven` adds a `bullet` so
+// that a gun, which pushes only bullets, can launch it. Bows and props set the pay themselves.
+GameObject& Fireball(World& world, const Effects& fx, std::string name, bool driven, int pays = 10) {
   auto& f = world.CreateTemplate(std::move(name));
-  ProjectileBody(f, 0.2f);
+  ProjectileBody(f, 0.2f, false);
   auto& zone = f.AddComponent<engine::SphereCollider>();
   zone.SetRadius(0.22f);
   zone.SetIsTrigger(true);
@@ -194,14 +205,15 @@ GameObject& Fireball(World& world, const Effects& fx, std::string name, bool dri
     push.forceCount = 100;
     push.fxHit = Ref<GameObject>(*fx.flame);
   }
-  f.AddComponent<game::bullet_fire>();
+  f.AddComponent<game::bullet_fire>().scoreAtk = pays;
   return f;
 }
 
-// A lightning bolt: a trigger that stretches along its flight and pays on entering a body part.
-GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven) {
+// A lightning bolt: a trigger that stretches along its flight and pays `pays` on entering a body
+// part (see Fireball for `driven`).
+GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven, int pays = 10) {
   auto& z = world.CreateTemplate(std::move(name));
-  ProjectileBody(z, 0.1f);
+  ProjectileBody(z, 0.1f, false);
   auto& zone = z.AddComponent<engine::BoxCollider>();
   zone.SetSize({0.12f, 0.12f, 0.5f});
   zone.SetIsTrigger(true);
@@ -216,6 +228,7 @@ GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven)
   auto& bolt = z.AddComponent<game::bullet_light>();
   bolt.scaleSpeed = 0.04f;
   bolt.fxHit = Ref<GameObject>(*fx.zap);
+  bolt.scoreAtk = pays;
   return z;
 }
 
@@ -328,9 +341,9 @@ ArsenalBuild BuildArsenal(World& world) {
   auto& heavy = Bullet(world, fx, "heavy bullet", 0.08f, Color{0.9f, 0.6f, 0.2f, 1}, 220);
   auto& pellet = Bullet(world, fx, "pellet", 0.04f, Color{0.7f, 0.7f, 0.75f, 1}, 130);
   auto& plasma = Bullet(world, fx, "plasma", 0.07f, Color{0.4f, 1, 0.5f, 1}, 160);
-  auto& fireball = Fireball(world, fx, "fireball", true);
+  auto& fireball = Fireball(world, fx, "fireball", true, kFireGunPays);
   auto& flame = Fireball(world, fx, "flame", false);
-  auto& lightning = Bolt(world, fx, "lightning", true);
+  auto& lightning = Bolt(world, fx, "lightning", true, kLightningGunPays);
   auto& spark = Bolt(world, fx, "thunder arrow", false);
   auto& ball = StickyBall(world, fx, "sticky ball", 0.12f, Color{0.2f, 0.6f, 1, 1});
   auto& tomato = StickyBall(world, fx, "tomato", 0.14f, Color{0.9f, 0.15f, 0.1f, 1});
@@ -342,9 +355,9 @@ ArsenalBuild BuildArsenal(World& world) {
       {{"pistol", C::Gun, 100, 0.45f, 150, 1.5f, 10, Color{0.35f, 0.35f, 0.4f, 1}, 0.18f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"rifle", C::Gun, 300, 0.2f, 180, 1, 10, Color{0.3f, 0.4f, 0.25f, 1}, 0.4f}, Kind::Gun, &bullet, fx.rifleFlash},
       {{"shotgun", C::Gun, 500, 0.12f, 130, 7, 10, Color{0.45f, 0.3f, 0.2f, 1}, 0.32f}, Kind::Gun, &pellet, fx.shotgunFlash},
-      {{"fire gun", C::Gun, 800, 0.3f, 100, 2, 15, Color{0.8f, 0.25f, 0.1f, 1}, 0.25f}, Kind::Gun, &fireball, fx.fireFlash},
+      {{"fire gun", C::Gun, 800, 0.3f, 100, 2, kFireGunPays, Color{0.8f, 0.25f, 0.1f, 1}, 0.25f}, Kind::Gun, &fireball, fx.fireFlash},
       {{"ball launcher", C::Item, 400, 0.5f, 300, 3, 10, Color{0.2f, 0.5f, 0.9f, 1}, 0.2f}, Kind::Prop, &ball, fx.popFlash},
-      {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, 20, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
+      {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, kLightningGunPays, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
       {{"crossbow", C::Weapon, 250, 0.4f, 200, 0.5f, 15, Color{0.35f, 0.3f, 0.3f, 1}, 0}, Kind::Bow, &bolt, fx.bowFlash},
       {{"smg", C::Gun, 600, 0.1f, 150, 3, 10, Color{0.25f, 0.25f, 0.3f, 1}, 0.2f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.rifleFlash},

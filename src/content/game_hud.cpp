@@ -105,7 +105,7 @@ void CoinCounter(World& world, Transform& canvas, HudBuild& out) {
 constexpr float kButtonScale = 1.5f;
 constexpr Vec2 kButtonSize{100, 114};
 
-GameObject& WeaponButtonTemplate(World& world) {
+GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   auto& root = world.CreateTemplate("weapon");
   root.AddComponent<RectTransform>().SetSizeDelta(kButtonSize);
 
@@ -115,6 +115,9 @@ GameObject& WeaponButtonTemplate(World& world) {
   auto& icon = Fill(world, attack.transform(), "icon", 9);
   Paint(icon, Color::White()).raycastTarget = false;
   attack.AddComponent<game::btncontrol>();
+  // Its click shows the group's own auto-fire button (bound with the manager, BuildManager).
+  attack.AddComponent<engine::Button>();
+  out.templateAttack = &attack;
 
   auto& unlock = Box(world, root.transform(), "btnUnlock", {0.5f, 0}, {0, 0}, {94, 94});
   Paint(unlock, Color{0.05f, 0.05f, 0.08f, 0.72f});
@@ -130,6 +133,7 @@ GameObject& WeaponButtonTemplate(World& world) {
   auto& autoText = Fill(world, autoFire.transform(), "Text");
   Label(autoText, "AUTO", 14, Color::White());
   autoFire.AddComponent<game::btncontrol>();
+  out.templateAutoFire = &autoFire;
 
   auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 0}, {100, 20});
   Label(timer, "", 18, Color{1, 1, 1, 1});
@@ -192,6 +196,17 @@ GameObject& Panel(World& world, Transform& canvas, std::string name, std::string
 
 }  // namespace
 
+GameObject& BuildDeveloperButtons(World& world, const HudBuild& hud) {
+  Transform& canvas = *hud.menu->transform().parent();
+  // Under the menu button, away from the floor and the weapon bar.
+  auto& strip = Box(world, canvas, "developer", {1, 1}, {-36, -150}, {300, 96});
+  Paint(strip, Color{0.6f, 0.1f, 0.5f, 0.5f});
+  auto& unlockAll = CaptionButton(world, strip.transform(), "BuyAllItems", {0.5f, 0.5f}, {0, 0}, {290, 86},
+                                  "Unlock all (dev)", Color{0.95f, 0.6f, 0.95f, 1}, 30);
+  unlockAll.GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});
+  return unlockAll;
+}
+
 HudBuild BuildHud(World& world) {
   HudBuild out;
   auto& hud = CanvasRoot(world, "HUD", 0, out.cs1);
@@ -207,7 +222,7 @@ HudBuild BuildHud(World& world) {
   out.getAtkObj = &Panel(world, bar.transform(), "getAtkObjUI", "New weapon!", {640, 560});
   auto& picture = Box(world, out.getAtkObj->transform(), "Image", {0.5f, 0.5f}, {0, 20}, {220, 220});
   Paint(picture, Color::White()).raycastTarget = false;
-  out.buttonTemplate = &WeaponButtonTemplate(world);
+  out.buttonTemplate = &WeaponButtonTemplate(world, out);
   return out;
 }
 

@@ -101,7 +101,12 @@ struct HudBuild {
   engine::GameObject* noMoney = nullptr;
   engine::GameObject* getAtkObj = nullptr;
   engine::GameObject* buttonTemplate = nullptr;
+  engine::GameObject* templateAttack = nullptr;    // "btnAtkObj" of the template
+  engine::GameObject* templateAutoFire = nullptr;  // "btnAutoFire" of the template
 };
 HudBuild BuildHud(engine::World& world);
+// The developer buttons beside the menu button; returns the free unlock of every attack object
+// ("BuyAllItems"). Built only when the program asks for them (ContentOptions::dev).
+engine::GameObject& BuildDeveloperButtons(engine::World& world, const HudBuild& hud);
 
 }  // namespace content::game_scene

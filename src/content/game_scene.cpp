@@ -3,6 +3,7 @@
 #include "content/game_scene.h"
 
 #include "content/game_parts.h"
+#include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
@@ -51,6 +52,18 @@ void WireWeaponBar(const HudBuild& hud, game::gameManage& manager) {
     Ref<GameObject> list(*hud.lists[i]);
     OnClick(*hud.tabs[i], m, [list](game::gameManage& gm) { gm.ShowList(list.get()); });
   }
+  // Picking a weapon shows its group's own auto-fire button again (the press has just hidden
+  // every idle one). A binding of the template, so every weapon button the manager makes has
+  // it, naming its own auto-fire button; a group without one (no auto-fire) names none.
+  hud.templateAttack->GetComponent<engine::Button>()->onClick.AddBoundListener(manager, "ShowButton",
+                                                                               Ref<GameObject>(*hud.templateAutoFire));
+}
+
+// A plain button of the scene: no host command, no price.
+void WireDeveloperButtons(World& world, const HudBuild& hud, game::gameManage& manager) {
+  if (!ContentOptions::Of(world).dev) return;
+  GameObject& unlockAll = BuildDeveloperButtons(world, hud);
+  OnClick(unlockAll, Ref<game::gameManage>(manager), [](game::gameManage& gm) { gm.BuyAllItems(); });
 }
 
 GameObject& Music(World& world) {
@@ -106,6 +119,7 @@ void BuildManager(World& world, const ArenaBuild& arena, const TargetBuild& targ
     if (auto* c = ctl.get()) c->OnMouseButtonUp();
   });
   WireWeaponBar(hud, gm);
+  WireDeveloperButtons(world, hud, gm);
 }
 
 void BuildGame(World& world) {

@@ -50,4 +50,31 @@ TEST(GameCli, AutoFireFromTheWeaponBarSendsItsAdvertCommand) {
   EXPECT_GT(s["coins_in_memory"].get<int>(), 0) << "the pistol on its auto-fire point hits the target";
 }
 
+// The free unlock of every weapon is a developer's button: there with --dev, absent without.
+TEST(GameCli, OnlyADevRunHasTheFreeUnlockButton) {
+  struct Case {
+    bool dev;
+    int exitCode;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    SCOPED_TRACE(c.dev ? "--dev" : "no --dev");
+    TempDir dir;
+    auto script = dir.Write("unlock.txt", "click BuyAllItems\nwait 0.5\nquit\n");
+    std::vector<std::string> args{"--headless", "--scene", "game", "--data-dir", (dir.path() / "data").string(),
+                                  "--script", script.string()};
+    if (c.dev) args.push_back("--dev");
+    auto r = RunArena(args, dir);
+    ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
+    auto s = Summary(r);
+    if (c.dev) {
+      for (int n = 0; n < 20; ++n) EXPECT_EQ(s["stored"].value("atkObj" + std::to_string(n), 0), 1) << n;
+      EXPECT_EQ(s["coins_in_memory"], 0) << "for free";
+      EXPECT_TRUE(s["host_commands"].empty()) << s["host_commands"].dump();
+    } else {
+      EXPECT_NE(r.err.find("BuyAllItems"), std::string::npos) << r.err;
+      EXPECT_FALSE(s["stored"].contains("atkObj1")) << s["stored"].dump();
+    }
+  }
+}
+
 }  // namespace

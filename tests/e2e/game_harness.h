@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/game_scene.h"
+#include "content/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -17,9 +18,11 @@ class GameRun {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   // `prepare` runs on the empty store before the scene is built (stored progress of earlier runs).
+  // `developerButtons` is what `arena --dev` asks of the scenes.
   template <class Prepare>
-  explicit GameRun(Prepare prepare, uint64_t seed = 7) : world_(Options(seed)) {
+  explicit GameRun(Prepare prepare, uint64_t seed = 7, bool developerButtons = false) : world_(Options(seed)) {
     world_.screen() = {1280, 720};
+    content::ContentOptions::Of(world_).dev = developerButtons;
     prepare(world_.settings());
     content::RegisterGameScene(world_, 0);
     world_.scenes().LoadSceneNow("game");

@@ -2,6 +2,7 @@
 // at 60 per second as fast as the machine allows, once with every real behaviour of the play
 // scene (arena manager, pool, gun, bullet, coin award, flying coins) and once as the same
 // scenario written directly on Bullet, in this binary, so the ratio is what matters.
+// Bullets are swept (continuous collision) on both sides, as the game's projectiles are.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -205,6 +206,7 @@ class EngineArena {
     auto& body = b.AddComponent<engine::Rigidbody>();
     body.SetMass(kBulletMass);
     body.SetUseGravity(false);
+    body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);  // as the game's projectiles
     b.AddComponent<engine::SphereCollider>().SetRadius(kBulletRadius);
     auto& logic = b.AddComponent<game::bullet>();
     logic.forceCount = kForce;
@@ -365,6 +367,9 @@ class PlainArena {
     p.body->setUserIndex(static_cast<int>(projectiles_.size()));
     p.body->setActivationState(DISABLE_DEACTIVATION);
     p.body->setFlags(p.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity off, as the pool leaves it
+    // Swept like the game's projectiles: past half its radius a step, by a sphere of 0.4 radius.
+    p.body->setCcdMotionThreshold(kBulletRadius * 0.5f);
+    p.body->setCcdSweptSphereRadius(kBulletRadius * 0.4f);
     projectiles_.push_back(std::move(p));
     return static_cast<int>(projectiles_.size()) - 1;
   }

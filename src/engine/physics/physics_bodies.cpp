@@ -233,6 +233,7 @@ void Impl::ApplyBodySettings(BodySlot& b) {
   rb.setRestitution(material ? material->bounciness() : 0.0f);
   rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
   if (r.detection_ == CollisionDetectionMode::Continuous) {
+    if (!b.colliders.empty() && !rb.getCollisionShape()->isConvex()) r.WarnNotSwept();  // Bullet sweeps convex only
     rb.setCcdMotionThreshold(b.minExtent * 0.5f);
     rb.setCcdSweptSphereRadius(b.minExtent * 0.4f);
   } else {

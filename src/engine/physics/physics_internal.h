@@ -42,7 +42,8 @@ struct Pool {
 
 // Bullet keeps the contacts it predicts for the sweep of fast (continuous) bodies until the
 // start of the next step, and they name their bodies; a body leaving the world drops them first
-// (the next step predicts them afresh), so that none outlives the body it names.
+// (the next step predicts them afresh), and the step lets them go once its contacts are read, so
+// that none outlives the body it names.
 struct SweptContactWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void DropPredictedContacts() { releasePredictiveContacts(); }

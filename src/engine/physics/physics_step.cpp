@@ -171,6 +171,7 @@ void Impl::Step(float dt) {
   world.stepSimulation(dt, 0, dt);
   WriteOut();
   CollectPairs();
+  world.DropPredictedContacts();  // read already; none may outlive a body removed before the next step
   Deliver();
 }
 

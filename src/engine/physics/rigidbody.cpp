@@ -95,6 +95,14 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
   SettingsChanged();
 }
 
+void Rigidbody::WarnNotSwept() {
+  if (toldNotSwept_) return;
+  toldNotSwept_ = true;
+  Log::Warning("rigidbody '", gameObject().name(),
+               "': continuous collision needs one convex collider on the body's own object; this body is not swept "
+               "and is tested once per step");
+}
+
 Vec3 Rigidbody::velocity() const { return InWorld() ? ToVec(slot_->rb->getLinearVelocity()) : velocity_; }
 
 Vec3 Rigidbody::angularVelocity() const {

@@ -36,7 +36,11 @@ enum RigidbodyConstraints : unsigned {
 };
 
 // Discrete: poses are tested once per step (fast bodies may pass through thin colliders).
-// Continuous: a body that moves further than about half its size in one step is swept.
+// Continuous: a body that moves further than about half its thinnest size in one step is swept
+// along its path by a sphere sized from its collider, and stops at what it meets first. Give it
+// to fast bodies (projectiles). Only a body whose shape is one convex collider on its own object
+// can be swept; a body of several parts (or an offset part) is tested per step and says so in
+// the log once.
 enum class CollisionDetectionMode { Discrete, Continuous };
 
 class Rigidbody : public Behaviour<Rigidbody> {
@@ -98,6 +102,8 @@ class Rigidbody : public Behaviour<Rigidbody> {
   friend struct physics_detail::Impl;
   bool InWorld() const;
   void SettingsChanged();
+  // Continuous mode on a shape that cannot be swept: one log line per body.
+  void WarnNotSwept();
 
   float mass_ = 1.0f;
   bool kinematic_ = false;
@@ -106,6 +112,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
+  bool toldNotSwept_ = false;  // runtime only, never copied
   // Velocities and forces asked for while the body is out of the world; applied when it enters.
   Vec3 velocity_{};
   Vec3 angularVelocity_{};

@@ -18,9 +18,8 @@ class Button : public Behaviour<Button>, public Selectable, public IPointerClick
   void OnEnable() { SelectableEnabled(); }
   void OnDisable() { SelectableDisabled(); }
   void VisitRefs(RefVisitor& visit) override {
-    Behaviour::VisitRefs(visit);
     VisitSelectableRefs(visit);
-    visit(onClick);
+    onClick.VisitRefs(visit);
   }
 
  protected:

@@ -11,6 +11,8 @@ MessageArg ToMessageArg(const BoundListener& l) {
           return {};
         else if constexpr (std::is_same_v<V, std::string>)
           return MessageArg{std::string_view(v)};
+        else if constexpr (std::is_same_v<V, Ref<GameObject>>)
+          return MessageArg{v.get()};
         else
           return MessageArg{v};
       },

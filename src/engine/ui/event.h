@@ -30,14 +30,16 @@ namespace engine {
 enum class BoundArgument {
   None,     // no argument
   Dynamic,  // the event's own argument (a slider's new value), when it is an int, float or bool
-  Fixed,    // the value stored with the binding (editor-set int, float, bool or text)
+  Fixed,    // the value stored with the binding (editor-set int, float, bool, text or scene object)
 };
 
 struct BoundListener {
   Ref<Object> target;  // a Component or a GameObject
   std::string method;
   BoundArgument mode = BoundArgument::None;
-  std::variant<std::monostate, int, float, bool, std::string> fixed;
+  // A scene object argument inside a copied tree is remapped to the copy's own object, like
+  // the target; one that is gone is delivered as none.
+  std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>> fixed;
 };
 
 namespace event_detail {
@@ -106,9 +108,13 @@ class UiEvent {
     bound_.push_back(std::move(l));
   }
   void RemoveBoundListeners() { bound_.clear(); }
-  // The bound listeners' targets, for the component that holds the event (visit(onClick)).
+  // Names the references of the bound listeners (targets and scene object arguments), for the
+  // owner's VisitRefs.
   void VisitRefs(RefVisitor& visit) {
-    for (BoundListener& l : bound_) visit(l.target);
+    for (BoundListener& l : bound_) {
+      visit(l.target);
+      if (auto* obj = std::get_if<Ref<GameObject>>(&l.fixed)) visit(*obj);
+    }
   }
   const std::vector<BoundListener>& boundListeners() const { return bound_; }
 

@@ -271,6 +271,52 @@ TEST(UiClone, CopiedButtonsCallTheirOwnBehavioursAndDropCodeListeners) {
   EXPECT_EQ(shop.bought, 1);
 }
 
+namespace {
+
+// Records the scene object each "Show" message names.
+struct ShowHandler : engine::Behaviour<ShowHandler> {
+  std::vector<GameObject*> shown;
+  bool OnMessage(std::string_view name, const engine::MessageArg& arg) override {
+    if (name != "Show") return false;
+    auto* obj = std::get_if<GameObject*>(&arg);
+    shown.push_back(obj ? *obj : nullptr);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(UiClone, ASceneObjectArgumentOfABoundListenerNamesTheCopysOwnObject) {
+  UiWorld ui;
+  GameObject& manager = ui.world.CreateObject("manager");
+  ShowHandler& handler = manager.AddComponent<ShowHandler>();
+  GameObject& elsewhere = ui.world.CreateObject("elsewhere");
+  GameObject& gone = ui.world.CreateObject("gone");
+
+  GameObject& tpl = ui.world.CreateTemplate("group");
+  tpl.AddComponent<RectTransform>();
+  GameObject& press = ui.world.CreateObject("press", &tpl.transform());
+  press.AddComponent<RectTransform>().SetSizeDelta({120, 60});
+  press.AddComponent<Image>();
+  Button& tplButton = press.AddComponent<Button>();
+  GameObject& badge = ui.world.CreateObject("badge", &tpl.transform());
+  badge.AddComponent<RectTransform>();
+  tplButton.onClick.AddBoundListener(handler, "Show", Ref<GameObject>(badge));     // inside the copied tree
+  tplButton.onClick.AddBoundListener(handler, "Show", Ref<GameObject>(elsewhere)); // outside: stays
+  tplButton.onClick.AddBoundListener(handler, "Show", Ref<GameObject>(gone));      // removed: none
+
+  GameObject& copy = ui.world.Instantiate(tpl, &ui.canvasObj->transform());
+  ui.world.Destroy(gone);
+  ui.Frame();
+  GameObject& copyPress = copy.transform().Find("press")->gameObject();
+  GameObject& copyBadge = copy.transform().Find("badge")->gameObject();
+  EXPECT_TRUE(ui.events->ClickNow(copyPress));
+  ASSERT_EQ(handler.shown.size(), 3u);
+  EXPECT_EQ(handler.shown[0], &copyBadge);
+  EXPECT_EQ(handler.shown[1], &elsewhere);
+  EXPECT_EQ(handler.shown[2], nullptr);
+}
+
 TEST(UiClone, SliderAndScrollReferencesPointIntoTheCopy) {
   UiWorld ui;
   GameObject& tpl = ui.world.CreateTemplate("volume");

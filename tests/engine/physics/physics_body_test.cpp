@@ -1,7 +1,10 @@
-// Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping.
+// Rigid bodies: force modes, gravity, kinematic and dynamic switching, teleports, sleeping, swept
+// (continuous) collision.
+#include <cctype>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -160,6 +163,120 @@ TEST_F(PhysicsTest, ContinuousBodyDoesNotTunnelThroughAThinWall) {
   EXPECT_LT(ball.transform().position().x, 0.0f);
   ASSERT_EQ(rec.hits.size(), 1u);
   EXPECT_EQ(rec.hits[0].other, "wall");
+}
+
+// A 5 cm ball at 60 m/s covers 1.2 m a step: tested only at the poses of the steps it jumps a
+// thin part, static or moving, whole; swept, it meets the part in the step that crosses it.
+struct SweepCase {
+  const char* what;
+  engine::CollisionDetectionMode mode;
+  bool movingPart;  // the part has a body of its own (a limb of the target)
+  bool fromTemplate;  // the ball is a copy of a template that has the mode set
+  bool hits;
+};
+
+class FastBallTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(FastBallTest, PassesAThinPartOnlyWhenNotSwept) {
+  const SweepCase& c = GetParam();
+  auto& part = StaticBox({0, 0, 0}, {0.05f, 0.4f, 0.4f}, "part");
+  if (c.movingPart) part.AddComponent<Rigidbody>().SetUseGravity(false);
+
+  auto& tpl = world.CreateTemplate("shot");
+  tpl.AddComponent<Rigidbody>().SetMass(0.1f);
+  tpl.AddComponent<engine::SphereCollider>().SetRadius(0.05f);
+  tpl.GetComponent<Rigidbody>()->SetUseGravity(false);
+  tpl.GetComponent<Rigidbody>()->SetCollisionDetectionMode(c.mode);
+  engine::GameObject* ball = nullptr;
+  if (c.fromTemplate) {
+    ball = &world.Instantiate(tpl, {-0.7f, 0, 0}, engine::Quat::Identity());
+  } else {
+    ball = &Ball({-0.7f, 0, 0}, 0.05f, 0.1f, "shot");
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    ball->GetComponent<Rigidbody>()->SetCollisionDetectionMode(c.mode);
+  }
+  auto& body = *ball->GetComponent<Rigidbody>();
+  EXPECT_EQ(body.collisionDetectionMode(), c.mode);
+  auto& rec = ball->AddComponent<Recorder>();
+  body.AddForce({60 * 0.1f / dt(), 0, 0});  // one step of force: 60 m/s
+  Steps(4);
+  if (c.hits) {
+    ASSERT_EQ(rec.hits.size(), 1u) << c.what;
+    EXPECT_EQ(rec.hits[0].other, "part");
+    if (c.movingPart) {
+      EXPECT_GT(part.GetComponent<Rigidbody>()->velocity().x, 0.1f) << c.what << ": pushed the part";
+    } else {
+      EXPECT_LT(ball->transform().position().x, 0.0f) << c.what << ": stopped at the part";
+    }
+  } else {
+    EXPECT_TRUE(rec.hits.empty()) << c.what;
+    EXPECT_GT(ball->transform().position().x, 2.0f) << c.what << ": flew on";
+  }
+}
+
+using Mode = engine::CollisionDetectionMode;
+INSTANTIATE_TEST_SUITE_P(
+    Physics, FastBallTest,
+    ::testing::Values(SweepCase{"discrete, static part", Mode::Discrete, false, false, false},
+                      SweepCase{"discrete, moving part", Mode::Discrete, true, false, false},
+                      SweepCase{"continuous, static part", Mode::Continuous, false, false, true},
+                      SweepCase{"continuous, moving part", Mode::Continuous, true, false, true},
+                      SweepCase{"continuous copy of a template", Mode::Continuous, true, true, true},
+                      SweepCase{"discrete copy of a template", Mode::Discrete, true, true, false}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+// A swept body about to meet another has a contact predicted for it; removing both before the
+// next step must not leave that prediction pointing at the deleted one (the sanitizer build
+// catches the read).
+TEST_F(PhysicsTest, RemovingASweptBodyAndWhatItWasAboutToMeetIsSafe) {
+  auto& part = StaticBox({0, 0, 0}, {0.05f, 0.4f, 0.4f}, "part");
+  part.AddComponent<Rigidbody>().SetUseGravity(false);
+  auto& ball = Ball({-0.7f, 0, 0}, 0.05f, 0.1f, "shot");
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  body.SetVelocity({60, 0, 0});  // 1.2 m a step: the part is within the step's reach
+  StepOnce();
+  ASSERT_LT(ball.transform().position().x, 0.2f) << "met the part instead of flying on";
+  world.DestroyImmediate(ball);
+  part.SetActive(false);  // leaves the world, waking what touched it
+  StepOnce();
+  part.SetActive(true);
+  StepOnce();
+  EXPECT_TRUE(part.activeSelf());
+}
+
+// Bullet sweeps convex shapes only: a body made of several parts is still tested per step, and
+// the log says so once, so that a projectile built that way is not taken for a swept one.
+TEST_F(PhysicsTest, ContinuousBodyOfSeveralPartsSaysOnceThatItIsNotSwept) {
+  engine::LogCapture log;
+  auto& shot = world.CreateObject("two-part shot");
+  auto& body = shot.AddComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  for (float z : {-0.04f, 0.04f}) {
+    auto& piece = world.CreateObject("piece", &shot.transform());
+    piece.transform().SetLocalPosition({0, 0, z});
+    piece.AddComponent<engine::SphereCollider>().SetRadius(0.04f);
+  }
+  Steps(2);
+  body.SetMass(2);  // settings applied again: no second line
+  Steps(1);
+  int lines = 0;
+  for (const engine::LogLine& l : log.lines())
+    lines += (l.text.find("'two-part shot'") != std::string::npos && l.text.find("not swept") != std::string::npos) ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+
+  // One convex collider on the body's own object is swept and says nothing.
+  auto& single = Ball({3, 0, 0}, 0.05f, 0.1f, "one-part shot");
+  single.GetComponent<Rigidbody>()->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  Steps(1);
+  for (const engine::LogLine& l : log.lines()) EXPECT_EQ(l.text.find("'one-part shot'"), std::string::npos) << l.text;
 }
 
 TEST_F(PhysicsTest, BodyMadeKinematicMidFlightStopsAndFallsFromRestWhenDynamicAgain) {
