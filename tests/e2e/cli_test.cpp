@@ -81,7 +81,9 @@ TEST_F(ArenaCli, SummaryListsEveryStoredSetting) {
   auto r = RunScript("quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto stored = Summary(r)["stored"];
-  EXPECT_EQ(stored.size(), 2u);
+  // The play scene stores its coin count when the game quits.
+  EXPECT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored["coin"], 0);
   EXPECT_EQ(stored["coinCount"], 1234);
   EXPECT_EQ(stored["channel"], "{\"c\": \"支付\"}");
 }
