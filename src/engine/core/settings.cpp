@@ -71,7 +71,7 @@ void Settings::ReportStartState() const {
                  "progress is kept in memory for this run only");
       return;
     case StoreStatus::Locked:
-      Log::Error("settings: the store '", path_, "' stayed locked by another program; it is not corrupt and is left ",
+      Log::Error("settings: the store '", path_, "' stayed locked by another program; it is left ",
                  "untouched; this run neither shows nor saves the stored progress");
       return;
     case StoreStatus::OtherGame:

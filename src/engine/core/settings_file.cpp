@@ -109,7 +109,7 @@ int SettingsFile::WaitWhileLocked(const std::string& path, std::chrono::millisec
     const auto now = Clock::now();
     if (wait != std::chrono::milliseconds::max() && now - start >= wait) return rc;
     if (now >= nextReport) {
-      Log::Warning("settings: the store '", path, "' is locked by another program (it is not corrupt); ",
+      Log::Warning("settings: the store '", path, "' is locked by another program; ",
                    reported ? "still waiting" : "waiting", " for it before showing the stored progress");
       reported = true;
       nextReport = now + kLockReportEvery;
