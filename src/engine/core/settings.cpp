@@ -191,7 +191,7 @@ void Settings::Submit(StoreBatch batch) {
 }
 
 bool Settings::Flush() {
-  if (!Writes()) return false;
+  if (!Writes()) return status_ == StoreStatus::InMemory;  // nothing is ever waiting
   std::unique_lock lock(mutex_);
   settled_.wait(lock, [&] { return (queue_.empty() && !writing_) || headFailed_; });
   return queue_.empty() && !writing_;
@@ -226,7 +226,10 @@ void Settings::WriterLoop() {
     if (headFailed_) {
       if (!stop_) wake_.wait_until(lock, retryAt, [&] { return stop_; });
       if (stop_) {
-        if (Clock::now() >= quitDeadline_) {
+        // Only a lock may go away while the game closes; a full or read-only disk gets one last try.
+        const bool lastTryDone = status_ != StoreStatus::Locked && quitTried_;
+        quitTried_ = true;
+        if (lastTryDone || Clock::now() >= quitDeadline_) {
           for (const StoreBatch& b : queue_) ReportFailure(b, status_, "the game is closing", false);
           queue_.clear();
           break;

@@ -110,6 +110,7 @@ class Settings {
   bool writing_ = false;
   bool headFailed_ = false;  // waiting to retry the batch at the front
   bool stop_ = false;
+  bool quitTried_ = false;  // the failed head had its try after stop_
   Clock::time_point quitDeadline_{};
   std::thread writer_;
 };

@@ -461,7 +461,7 @@ TEST_F(Store, AFullDiskIsReportedAtEachFailedWriteAndNotCalledCorrupt) {
   EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(Store, EveryFailedWriteIsLoggedAndTheyLandInOrderWhenThereIsRoomAgain) {
+TEST_F(Store, EveryFailedAttemptIsLoggedWithEveryKeyItCarries) {
   Seed(55);
   Settings::Options options;
   options.maxPageCount = 3;
