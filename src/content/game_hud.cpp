@@ -5,6 +5,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/ui.h"
+#include "game/arena/SaveNotice.h"
 #include "game/arena/ShopList.h"
 #include "game/controls/WeaponButton.h"
 #include "game/controls/btncontrol.h"
@@ -97,6 +98,17 @@ void CoinCounter(World& world, Transform& canvas, HudBuild& out) {
   auto& count = Box(world, box.transform(), "coinText", {0, 0.5f}, {112, 0}, {260, 96});
   count.GetComponent<RectTransform>()->SetPivot({0, 0.5f});
   out.coinText = &Label(count, "0", 64, Color{1, 0.95f, 0.6f, 1}, engine::TextAnchor::MiddleLeft);
+}
+
+// ----- top centre: a small line while progress is not being saved -----
+
+void SaveNoticeLine(World& world, GameObject& hud) {
+  auto& line = Box(world, hud.transform(), "saveNotice", {0.5f, 1}, {0, -12}, {620, 44});
+  Paint(line, Color{0, 0, 0, 0.45f}).raycastTarget = false;
+  auto& text = Fill(world, line.transform(), "Text");
+  Label(text, "Progress is not being saved", 26, Color{1, 0.8f, 0.55f, 1});
+  line.SetActive(false);
+  hud.AddComponent<game::SaveNotice>().notice = engine::Ref<GameObject>(line);
 }
 
 // ----- weapon-button template -----
@@ -211,6 +223,7 @@ HudBuild BuildHud(World& world) {
   HudBuild out;
   auto& hud = CanvasRoot(world, "HUD", 0, out.cs1);
   CoinCounter(world, hud.transform(), out);
+  SaveNoticeLine(world, hud);
   out.showWeapons = &CaptionButton(world, hud.transform(), "btnShowWeapons", {0, 0}, {36, 36}, {300, 130}, "Weapons", kButton, 48);
   out.menu = &CaptionButton(world, hud.transform(), "btnMenu", {1, 1}, {-36, -36}, {200, 96}, "Menu", Color{0.9f, 0.9f, 0.95f, 1}, 40);
 

@@ -81,9 +81,31 @@ TEST_F(ArenaCli, SummaryListsEveryStoredSetting) {
   auto r = RunScript("quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto stored = Summary(r)["stored"];
-  EXPECT_EQ(stored.size(), 2u);
+  // The play scene stores its coin count when the game quits.
+  EXPECT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored["coin"], 0);
   EXPECT_EQ(stored["coinCount"], 1234);
   EXPECT_EQ(stored["channel"], "{\"c\": \"支付\"}");
+}
+
+// A second game on the same data folder is told, shows the stored progress and writes nothing.
+TEST_F(ArenaCli, ASecondGameOnTheSameDataFolderRunsWithoutSaving) {
+  engine::Settings first((dir_.path() / "data" / "settings.db").string());
+  ASSERT_EQ(first.status(), engine::StoreStatus::Saving);
+  first.SetInt("coin", 4321);
+  ASSERT_TRUE(first.Flush());
+  auto r = RunScript("wait 6\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("another game"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+  EXPECT_EQ(Summary(r)["coins_in_memory"], 4321);
+  first.SetInt("atkObj1", 1);
+  ASSERT_TRUE(first.Flush());
+  engine::Settings::Options readOnly;
+  readOnly.readOnly = true;
+  engine::Settings look((dir_.path() / "data" / "settings.db").string(), readOnly);
+  EXPECT_EQ(look.GetInt("coin"), 4321);
+  EXPECT_EQ(look.GetInt("atkObj1"), 1);
 }
 
 // A stored text that is not UTF-8 (a damaged store) still gives a readable summary.

@@ -8,6 +8,7 @@
 
 #include "app/arena/script_runner.h"
 #include "engine/audio/audio.h"
+#include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
@@ -88,6 +89,8 @@ RunResult Run(engine::World& world, const Options& options, const std::string& s
 
   // Input and the event system come first, so the scene's controls find them when they start.
   engine::EventSystem::Install(world);
+  // Going to the background and quitting are told to the game, which stores what it keeps in memory.
+  engine::AppEvents::Install(world);
   engine::ApplicationOptions appOptions;
   appOptions.headless = options.headless;
   appOptions.width = options.width;

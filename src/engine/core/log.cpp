@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -12,6 +13,8 @@ struct LogState {
   std::ofstream file;
   std::map<int, Log::Sink> sinks;
   int nextSink = 1;
+  // The stored settings' writer thread logs too.
+  std::recursive_mutex mutex;
 };
 
 LogState& State() {
@@ -33,6 +36,7 @@ const char* LevelName(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   if (level >= s.consoleLevel) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
   if (s.file.is_open()) {
     s.file << '[' << LevelName(level) << "] " << text << '\n';
@@ -44,10 +48,14 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleLevel(LogLevel level) {
+  std::lock_guard lock(State().mutex);
+  State().consoleLevel = level;
+}
 
 bool Log::SetFile(const std::string& path) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
   if (path.empty()) return true;
   s.file.open(path, std::ios::app);
@@ -56,12 +64,16 @@ bool Log::SetFile(const std::string& path) {
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   int id = s.nextSink++;
   s.sinks[id] = std::move(sink);
   return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+  std::lock_guard lock(State().mutex);
+  State().sinks.erase(id);
+}
 
 LogCapture::LogCapture() : sink_(Log::AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}
 

@@ -113,6 +113,8 @@ void SceneManager::Build(const Entry& e) {
   int index = e.buildIndex;
   SceneBuilder builder = e.builder;
   world_.ClearScene();
+  // What the old scene stored (also while it was removed) is on the disk before the next one reads.
+  world_.settings().Flush();
   active_ = {name, index};
   {
     World::BuildScope scope(world_);

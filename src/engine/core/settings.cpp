@@ -1,163 +1,273 @@
 #include "engine/core/settings.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/store_lock.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS settings ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " int_value INTEGER,"
-    " text_value TEXT)";
+constexpr auto kFirstRetry = std::chrono::milliseconds(250);
+constexpr auto kLongestRetry = std::chrono::seconds(8);
+constexpr auto kQuitWait = std::chrono::seconds(2);  // for a locked or full store at the end
+constexpr auto kQuitRetry = std::chrono::milliseconds(100);
+constexpr std::uintmax_t kLowDiskBytes = 64 * 1024;
 
-bool Exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    Log::Error("settings: ", sql, ": ", err ? err : sqlite3_errstr(rc));
-    sqlite3_free(err);
-    return false;
+std::string KeysOf(const StoreBatch& batch) {
+  std::string keys;
+  for (const StoreOp& op : batch) {
+    if (!keys.empty()) keys += ", ";
+    keys += op.kind == StoreOp::Kind::Clear ? std::string("(erase all)") : "'" + op.key + "'";
   }
-  return true;
+  return keys;
+}
+
+bool Retryable(StoreStatus s) {
+  return s == StoreStatus::Locked || s == StoreStatus::DiskFull || s == StoreStatus::ReadOnly ||
+         s == StoreStatus::Failed;
+}
+
+bool HasLittleRoom(const std::string& path) {
+  std::error_code ec;
+  const auto dir = std::filesystem::absolute(path, ec).parent_path();
+  const auto space = std::filesystem::space(dir, ec);
+  return !ec && space.available < kLowDiskBytes;
 }
 
 }  // namespace
 
-Settings::Settings(const std::string& path) {
-  if (path.empty() || !Open(path)) OpenInMemory();
+Settings::Settings(const std::string& path, Options options) {
+  if (path.empty()) return;  // in memory by request
+  OpenFile(path, options);
+  ReportStartState();
+  if (status_ == StoreStatus::Saving || status_ == StoreStatus::DiskFull) writer_ = std::thread([this] { WriterLoop(); });
 }
 
-Settings::~Settings() {
-  Finalize();
-  if (db_) sqlite3_close(db_);
-}
-
-bool Settings::Open(const std::string& path) {
+void Settings::OpenFile(const std::string& path, const Options& options) {
+  path_ = path;
   std::error_code ec;
   std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Log::Error("settings: cannot open the store '", path, "': ", db_ ? sqlite3_errmsg(db_) : "out of memory",
-               "; progress is kept in memory for this run only");
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+  lock_ = std::make_unique<StoreLock>(path + ".lock");
+  const bool otherGame = lock_->state() == StoreLock::State::TakenByOther;
+  StoreStatus s = file_.Open(path, !otherGame, options, rows_);
+  if (otherGame && s == StoreStatus::ReadOnly) s = StoreStatus::OtherGame;
+  if (s == StoreStatus::Saving && HasLittleRoom(path)) s = StoreStatus::DiskFull;
+  persistent_ = file_.isOpen();
+  status_ = s;
+}
+
+void Settings::ReportStartState() const {
+  switch (status_.load()) {
+    case StoreStatus::Saving: return;
+    case StoreStatus::InMemory: return;
+    case StoreStatus::Corrupt:
+      Log::Error("settings: the store '", path_, "' is corrupt or not a settings file; it is left untouched and ",
+                 "progress is kept in memory for this run only");
+      return;
+    case StoreStatus::Locked:
+      Log::Error("settings: the store '", path_, "' stayed locked by another program; it is left ",
+                 "untouched; this run neither shows nor saves the stored progress");
+      return;
+    case StoreStatus::OtherGame:
+      Log::Error("settings: another game is running on the store '", path_, "'; this one shows the stored ",
+                 "progress but saves nothing");
+      return;
+    case StoreStatus::ReadOnly:
+      Log::Error("settings: the store '", path_, "' cannot be written (read-only file or folder); progress is ",
+                 "not being saved");
+      return;
+    case StoreStatus::DiskFull:
+      Log::Error("settings: the disk of the store '", path_, "' is full; progress may not be saved");
+      return;
+    case StoreStatus::Failed:
+      Log::Error("settings: cannot open the store '", path_, "'; progress is kept in memory for this run only");
+      return;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  // FULL sync: a write is on disk when the call returns.
-  bool ok = Exec(db_, "PRAGMA synchronous=FULL") && Exec(db_, kSchema) &&
-            sqlite3_exec(db_, "SELECT count(*) FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    Log::Error("settings: the store '", path,
-               "' is corrupt or not a settings file; it is left untouched and progress is kept in memory "
-               "for this run only");
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+}
+
+Settings::~Settings() {
+  if (!Writes()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    quitDeadline_ = Clock::now() + kQuitWait;
   }
-  path_ = path;
-  persistent_ = true;
-  Prepare();
-  return true;
+  wake_.notify_all();
+  writer_.join();
 }
 
-void Settings::OpenInMemory() {
-  sqlite3_open(":memory:", &db_);
-  Exec(db_, kSchema);
-  persistent_ = false;
-  Prepare();
+bool Settings::canSave() const {
+  const StoreStatus s = status_.load();
+  return s == StoreStatus::Saving || s == StoreStatus::InMemory;
 }
 
-void Settings::Prepare() {
-  sqlite3_prepare_v2(db_, "SELECT int_value, text_value FROM settings WHERE key = ?1", -1, &select_, nullptr);
-  sqlite3_prepare_v2(db_,
-                     "INSERT INTO settings(key, int_value, text_value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value",
-                     -1, &upsert_, nullptr);
-}
+// --- reads: from memory ---
 
-void Settings::Finalize() {
-  sqlite3_finalize(select_);
-  sqlite3_finalize(upsert_);
-  select_ = upsert_ = nullptr;
-}
-
-std::optional<Settings::Value> Settings::Read(std::string_view key) const {
-  if (!select_) return std::nullopt;
-  sqlite3_reset(select_);
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  std::optional<Value> out;
-  if (sqlite3_step(select_) == SQLITE_ROW) {
-    Value v;
-    v.isText = sqlite3_column_type(select_, 1) != SQLITE_NULL;
-    v.intValue = sqlite3_column_int64(select_, 0);
-    if (v.isText) v.textValue = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
-    out = std::move(v);
-  }
-  sqlite3_reset(select_);
-  return out;
-}
-
-void Settings::Write(std::string_view key, const Value& v) {
-  if (!upsert_) return;
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (v.isText) {
-    sqlite3_bind_null(upsert_, 2);
-    sqlite3_bind_text(upsert_, 3, v.textValue.data(), static_cast<int>(v.textValue.size()), SQLITE_TRANSIENT);
-  } else {
-    sqlite3_bind_int64(upsert_, 2, v.intValue);
-    sqlite3_bind_null(upsert_, 3);
-  }
-  if (sqlite3_step(upsert_) != SQLITE_DONE)
-    Log::Error("settings: could not store '", key, "': ", sqlite3_errmsg(db_));
-  sqlite3_reset(upsert_);
+const StoredValue* Settings::Find(std::string_view key) const {
+  auto it = rows_.find(key);
+  return it == rows_.end() ? nullptr : &it->second;
 }
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
-  auto v = Read(key);
+  const StoredValue* v = Find(key);
   if (!v || v->isText) return defaultValue;
+  if (v->intValue < INT_MIN || v->intValue > INT_MAX) {
+    const int held = v->intValue < INT_MIN ? INT_MIN : INT_MAX;
+    Log::Warning("settings: stored '", key, "' of ", v->intValue, " is outside the range of int; read as ", held);
+    return held;
+  }
   return static_cast<int>(v->intValue);
 }
 
-void Settings::SetInt(std::string_view key, int value) { Write(key, Value{false, value, {}}); }
-
 std::string Settings::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto v = Read(key);
+  const StoredValue* v = Find(key);
   if (!v || !v->isText) return std::string(defaultValue);
   return v->textValue;
 }
 
-void Settings::SetString(std::string_view key, std::string_view value) {
-  Write(key, Value{true, 0, std::string(value)});
-}
-
-bool Settings::HasKey(std::string_view key) const { return Read(key).has_value(); }
-
-void Settings::DeleteAll() { Exec(db_, "DELETE FROM settings"); }
+bool Settings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 std::vector<Settings::Entry> Settings::All() const {
   std::vector<Entry> out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings ORDER BY key", -1, &st, nullptr) !=
-      SQLITE_OK)
-    return out;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    Entry e;
-    e.key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    e.isText = sqlite3_column_type(st, 2) != SQLITE_NULL;
-    e.intValue = sqlite3_column_int64(st, 1);
-    if (e.isText) e.textValue = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-    out.push_back(std::move(e));
-  }
-  sqlite3_finalize(st);
+  out.reserve(rows_.size());
+  for (const auto& [key, v] : rows_) out.push_back(Entry{key, v.isText, v.intValue, v.textValue});
   return out;
+}
+
+// --- writes: memory at once, the disk in order on the writer ---
+
+void Settings::SetInt(std::string_view key, int value) { Batch().SetInt(key, value).Commit(); }
+
+void Settings::SetString(std::string_view key, std::string_view value) { Batch().SetString(key, value).Commit(); }
+
+void Settings::DeleteAll() { Submit({StoreOp{StoreOp::Kind::Clear, {}, {}}}); }
+
+Settings::WriteBatch::~WriteBatch() {
+  if (settings_ && !ops_.empty())
+    Log::Warning("settings: a batch of ", ops_.size(), " write(s) was dropped without Commit: ", KeysOf(ops_));
+}
+
+Settings::WriteBatch& Settings::WriteBatch::SetInt(std::string_view key, int value) {
+  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{false, value, {}}});
+  return *this;
+}
+
+Settings::WriteBatch& Settings::WriteBatch::SetString(std::string_view key, std::string_view value) {
+  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{true, 0, std::string(value)}});
+  return *this;
+}
+
+void Settings::WriteBatch::Commit() {
+  if (!settings_) return;
+  Settings* s = std::exchange(settings_, nullptr);
+  if (!ops_.empty()) s->Submit(std::move(ops_));
+}
+
+void Settings::ApplyToMemory(const StoreBatch& batch) {
+  for (const StoreOp& op : batch) {
+    if (op.kind == StoreOp::Kind::Clear) rows_.clear();
+    else rows_.insert_or_assign(op.key, op.value);
+  }
+}
+
+void Settings::Submit(StoreBatch batch) {
+  ApplyToMemory(batch);
+  if (!Writes()) {
+    if (persistent_ || status_ != StoreStatus::InMemory)
+      Log::Warning("settings: not saved: ", KeysOf(batch), " (", Describe(status_), ")");
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(batch));
+  }
+  wake_.notify_one();
+}
+
+bool Settings::Flush() {
+  if (!Writes()) return status_ == StoreStatus::InMemory;  // nothing is ever waiting
+  std::unique_lock lock(mutex_);
+  settled_.wait(lock, [&] { return (queue_.empty() && !writing_) || headFailed_; });
+  return queue_.empty() && !writing_;
+}
+
+// The batches waiting behind a failed one join it: retried as one transaction they still land
+// whole or not at all, in order, and a later coin save cannot land without an earlier unlock.
+void Settings::MergeQueueIntoHead() {
+  StoreBatch& head = queue_.front();
+  for (size_t i = 1; i < queue_.size(); ++i)
+    for (StoreOp& op : queue_[i]) {
+      if (op.kind == StoreOp::Kind::Clear) head.clear();
+      else std::erase_if(head, [&](const StoreOp& o) { return o.kind == StoreOp::Kind::Set && o.key == op.key; });
+      head.push_back(std::move(op));
+    }
+  queue_.erase(queue_.begin() + 1, queue_.end());
+}
+
+void Settings::ReportFailure(const StoreBatch& batch, StoreStatus result, const std::string& error,
+                             bool retrying) const {
+  Log::Error("settings: could not store ", KeysOf(batch), ": ", Describe(result), " (", error, ")",
+             retrying ? "; trying again later" : "; these writes are lost");
+}
+
+void Settings::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  auto retryDelay = std::chrono::duration_cast<Clock::duration>(kFirstRetry);
+  Clock::time_point retryAt{};
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // stopping, all written
+    if (headFailed_) {
+      if (!stop_) wake_.wait_until(lock, retryAt, [&] { return stop_; });
+      if (stop_) {
+        // Only a lock may go away while the game closes; a full or read-only disk gets one last try.
+        const bool lastTryDone = status_ != StoreStatus::Locked && quitTried_;
+        quitTried_ = true;
+        if (lastTryDone || Clock::now() >= quitDeadline_) {
+          for (const StoreBatch& b : queue_) ReportFailure(b, status_, "the game is closing", false);
+          queue_.clear();
+          break;
+        }
+        wake_.wait_for(lock, kQuitRetry);
+      }
+      MergeQueueIntoHead();
+    }
+    StoreBatch batch = std::move(queue_.front());
+    writing_ = true;
+    lock.unlock();
+    std::string error;
+    const StoreStatus result = file_.Apply(batch, error);
+    lock.lock();
+    writing_ = false;
+    if (result == StoreStatus::Saving) {
+      queue_.pop_front();
+      if (status_ != StoreStatus::Saving) Log::Info("settings: the store '", path_, "' takes writes again");
+      status_ = StoreStatus::Saving;
+      headFailed_ = false;
+      retryDelay = kFirstRetry;
+    } else {
+      status_ = result;
+      const bool retrying = Retryable(result);
+      ReportFailure(batch, result, error, retrying);
+      if (retrying) {
+        queue_.front() = std::move(batch);
+        headFailed_ = true;
+        retryAt = Clock::now() + retryDelay;
+        retryDelay = std::min<Clock::duration>(retryDelay * 2, kLongestRetry);
+      } else {
+        queue_.pop_front();
+        headFailed_ = false;
+      }
+    }
+    settled_.notify_all();
+  }
+  settled_.notify_all();
 }
 
 std::string Settings::DefaultPath(std::string_view appName) {

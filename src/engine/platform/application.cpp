@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -107,7 +108,10 @@ void Application::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: closeRequested_ = true; break;
+      // The activity pauses (the system may end the process without another word).
+      case SDL_APP_WILLENTERBACKGROUND: AppEvents::Notify(world_, AppEvent::Pausing); break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvents::Notify(world_, AppEvent::Pausing);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyScreenSize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_) input_->ReleaseAll();
         break;
@@ -173,6 +177,7 @@ void Application::Run(const std::function<bool()>& keepGoing) {
     if (keepGoing && !keepGoing()) break;
     Frame();
   }
+  AppEvents::Notify(world_, AppEvent::Quitting);
 }
 
 bool Application::Screenshot(const std::string& path) {

@@ -153,6 +153,14 @@ void gameManage::FixedUpdate() {
   }
 }
 
+void gameManage::OnEnable() {
+  _appEvents = engine::AppEvents::Install(world()).Listen([this](engine::AppEvent) {
+    world().settings().SetInt(keys::kCoin, coinCount);
+  });
+}
+
+void gameManage::OnDisable() { _appEvents.Reset(); }
+
 void gameManage::coinAdd(int coinCountAdd) {
   PlayRandomSound();
   if (engine::Animator* head = aniHead.get()) head->SetTrigger("hit");
@@ -242,7 +250,11 @@ void gameManage::getAtkObj(int num) {
 void gameManage::BuyAllItems() {
   engine::World& w = world();
   HideWeaponsSelector();
-  for (size_t n = 0; n < atkObj.size(); ++n) w.settings().SetInt(keys::AttackObject(static_cast<int>(n)), 1);
+  // Every unlock and the coins won since the last save tick (the start-up below reloads them)
+  // land together.
+  engine::Settings::WriteBatch unlockAll = w.settings().Batch();
+  for (size_t n = 0; n < atkObj.size(); ++n) unlockAll.SetInt(keys::AttackObject(static_cast<int>(n)), 1);
+  unlockAll.SetInt(keys::kCoin, coinCount).Commit();
   for (const Ref<GameObject>& list : WeaponCategories) {
     if (!list) continue;
     if (auto* shop = list->GetComponent<ShopList>()) shop->ItemsCount = 0;
@@ -254,8 +266,6 @@ void gameManage::BuyAllItems() {
       w.Destroy(old);
     }
   }
-  // The start-up reloads the stored coins: keep the ones won since the last save tick.
-  w.settings().SetInt(keys::kCoin, coinCount);
   Start();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/app_events.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
@@ -85,6 +86,10 @@ class gameManage : public engine::Behaviour<gameManage> {
   void Start();
   // The timed save of the coin count.
   void FixedUpdate();
+  // While enabled, the coins won since the last save tick are stored when the game goes to the
+  // background or quits.
+  void OnEnable();
+  void OnDisable();
 
   // --- arena play ---
   // The one entry point of every hit that pays.
@@ -131,6 +136,8 @@ class gameManage : public engine::Behaviour<gameManage> {
   void ShowStoredCharacter();
   void MakeWeaponButton(int index);
   void FitWideScreen();
+
+  engine::AppEvents::Subscription _appEvents;
 };
 
 }  // namespace game

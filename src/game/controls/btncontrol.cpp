@@ -193,8 +193,8 @@ void btncontrol::Unlock() {
   const int n = atkObjNum;
   manager->coinCount = gameManage::AddCoins(manager->coinCount, -static_cast<long long>(unlockPiece));
   manager->ShowCoins();
-  w.settings().SetInt(keys::kCoin, manager->coinCount);
-  w.settings().SetInt(keys::AttackObject(n), 1);
+  // Paid and delivered together: a kill between the two must not keep the price and the weapon.
+  w.settings().Batch().SetInt(keys::kCoin, manager->coinCount).SetInt(keys::AttackObject(n), 1).Commit();
   gameObject().SetActive(false);
   if (n != 5) {
     SetActiveIfAny(Sibling(transform(), "btnAutoFire"), true);
