@@ -87,11 +87,11 @@ void gameManage_charSelect::VisitRefs(engine::RefVisitor& visit) {
 }
 
 // One place for the writes of a player action that change several keys (a purchase: coins,
-// ownership, selection). They must land whole or not at all; for now they go to the store one
-// after another, and this is the one place to hand them over as a single batch.
+// ownership, selection): they land whole or not at all.
 void gameManage_charSelect::StoreTogether(std::initializer_list<StoredInt> values) {
-  engine::Settings& store = world().settings();
-  for (const StoredInt& v : values) store.SetInt(v.first, v.second);
+  engine::Settings::WriteBatch batch = world().settings().Batch();
+  for (const StoredInt& v : values) batch.SetInt(v.first, v.second);
+  batch.Commit();  // one transaction: a kill never leaves an item paid and not owned
 }
 
 GameObject* gameManage_charSelect::ChildAt(Transform* group, int index) {
