@@ -17,7 +17,6 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string logFile;
   std::string scriptFile;
-  bool dev = false;  // developer buttons in the scenes
   bool help = false;
   // Developer runs: the scenes offer the buttons and keys that erase or grant progress.
   bool dev = false;
