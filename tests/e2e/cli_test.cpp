@@ -78,7 +78,7 @@ TEST_F(ArenaCli, SummaryListsEveryStoredSetting) {
     store.SetInt("coinCount", 1234);
     store.SetString("channel", "{\"c\": \"支付\"}");
   }
-  auto r = RunScript("quit\n");
+  auto r = RunScript("quit\n", {"--scene", "game"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto stored = Summary(r)["stored"];
   // The play scene stores its coin count when the game quits.
