@@ -1,8 +1,8 @@
 #pragma once
-// The one place where launchers and projectiles ask about the projectile kinds that arrive with
-// their own behaviours later: the knife, breakable thrown objects (`destruction`) and the
-// effect-projectile scripts (Vardel, Keswin, Dorvat). Until those classes exist every query
-// answers "not this kind"; adding one of them means filling in its function here only.
+// The one place where launchers and projectiles ask about the projectile kinds with behaviours
+// of their own: the knife, breakable thrown objects (`destruction`) and the effect-projectile
+// scripts (Vardel, Keswin, Dorvat). A query for a class that is not in the game yet answers
+// "not this kind"; adding the class means filling in its function here only.
 namespace engine {
 class GameObject;
 struct Collision;
