@@ -398,7 +398,7 @@ GameObject& TankGunObject(World& world, const LauncherTraits& traits) {
 struct TankTraits {
   float speed = 3;
   float posXstop = -4;
-  float atkCD = 0.8f;
+  float atkCD = 1.5f;  // long enough for the turret to settle on the head before each shot
   float forceCount = 220;
   int scoreAtk = 25;
   int atkNumMax = 5;
@@ -431,12 +431,18 @@ void BuildTank(World& w, GameObject& root) {
   auto& muzzle = w.CreateObject("firePoint", &head.transform());
   muzzle.transform().SetLocalPosition({0, 0.02f, 1.3f});
 
-  GameObject& flash = Lasting(MuzzleFlash(w, "fx tank", Color{1, 0.75f, 0.3f, 1}, content::sounds::Explosion()));
+  GameObject& flash = Lasting(Burst(w, "fx tank", SparkLook{Color{1, 0.95f, 0.6f, 1}, Color{1, 0.6f, 0.15f, 1}, 36, 3, 0.45f, 0.35f},
+                                    content::sounds::Explosion(), 1.0f));
+  auto* ps = flash.GetComponent<engine::ParticleSystem>();
+  ps->SetShape(engine::EmitShape::Cone);
+  ps->SetConeAngle(25);
+  ps->SetGravityModifier(0);
   GameObject& blast = Lasting(Burst(w, "fx shell hit", SparkLook{Color{1, 0.8f, 0.3f, 1}, Color{0.5f, 0.45f, 0.4f, 1}, 18, 3, 0.12f, 0.5f},
                                     nullptr, 1));
   Effects shellFx;
   shellFx.spark = &blast;
-  GameObject& shell = Lasting(Bullet(w, shellFx, "tank shell", 0.09f, Color{0.35f, 0.33f, 0.3f, 1}, traits.forceCount));
+  GameObject& shell = Lasting(Bullet(w, shellFx, "tank shell", 0.09f, Color{1, 0.8f, 0.35f, 1}, traits.forceCount));
+  Trail(w, shell, Color{1, 0.85f, 0.4f, 1}, Color{0.6f, 0.55f, 0.5f, 1}, 0.2f);
   shell.GetComponent<engine::Rigidbody>()->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
 
   auto& tank = root.AddComponent<game::atkTank>();

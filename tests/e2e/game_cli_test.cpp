@@ -5,6 +5,8 @@
 
 #include "cli_process.h"
 #include "engine/core/settings.h"
+#include "game/weapons/knife.h"
+#include "game_harness.h"
 
 namespace {
 
@@ -48,6 +50,39 @@ TEST(GameCli, AutoFireFromTheWeaponBarSendsItsAdvertCommand) {
   auto s = Summary(r);
   EXPECT_EQ(s["host_commands"], (nlohmann::json::array({{{"method", "TestADShowNative"}, {"text", "108"}}})));
   EXPECT_GT(s["coins_in_memory"].get<int>(), 0) << "the pistol on its auto-fire point hits the target";
+}
+
+// The number of the knife attack object, from the scene itself.
+int KnifeNumber() {
+  e2e::GameRun run;
+  const auto& atk = run.manager().atkObj;
+  for (size_t i = 0; i < atk.size(); ++i)
+    if (atk[i] && atk[i]->GetComponent<game::knife>()) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(GameCli, AKnifeAndATankPickedFromTheWeaponBarEarnCoins) {
+  const int knife = KnifeNumber();
+  ASSERT_GE(knife, 0);
+  TempDir dir;
+  auto data = dir.path() / "data";
+  std::filesystem::create_directories(data);
+  {
+    engine::Settings earlier((data / "settings.db").string());  // both were unlocked in an earlier run
+    earlier.SetInt("atkObj" + std::to_string(knife), 1);
+    earlier.SetInt("atkObj5", 1);
+  }
+  // A press while the selector is open only closes it; the next one places.
+  const std::string k = std::to_string(knife);
+  auto script = dir.Write("knife-tank.txt", "click btnShowWeapons\nclick tabWeapon\nclick weapon " + k +
+                                                "/btnAtkObj\ntap 0.5 0.85\ndown 0.5 0.85\nwait 0.3\nup 0.5 0.85\nwait 1\n"
+                                                "click btnShowWeapons\nclick tabSpecial\nclick weapon 5/btnAtkObj\n"
+                                                "tap 0.5 0.85\ndown 0.45 0.85\nup 0.45 0.85\nwait 12\nquit\n");
+  auto r = RunArena({"--headless", "--scene", "game", "--data-dir", data.string(), "--script", script.string()}, dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto s = Summary(r);
+  ASSERT_TRUE(s["coins_in_memory"].is_number()) << s.dump();
+  EXPECT_GT(s["coins_in_memory"].get<int>(), 0);
 }
 
 }  // namespace
