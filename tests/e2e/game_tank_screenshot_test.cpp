@@ -100,13 +100,14 @@ class TankScreenshot : public ::testing::Test {
     void Make() {
       layout.Build();
       auto shot = [&](const std::string& name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
-      // The tank stops about 2.7 s after it is called and fires 1.5 s later; its camera shake
-      // lasts 0.5 s, and the next shot comes 1.5 s after the first.
+      // The tank stops about 2.7 s after it is called and fires 1.5 s later, then four more
+      // times 1.5 s apart; each camera shake lasts 0.5 s. "settled" is taken once the volley is
+      // over, however long the frames of a loaded machine are.
       std::string script = "wait 0.5\n" + shot("before.png") +
                            "click btnShowWeapons\nclick tabSpecial\nclick weapon 5/btnAtkObj\ntap 0.5 0.85\n"
                            "down 0.45 0.85\nup 0.45 0.85\nwait 4.1\n";
       for (int i = 0; i < kVolleyShots; ++i) script += shot(Name(i)) + "wait 0.05\n";
-      script += "wait 0.6\n" + shot("settled.png") + "quit\n";
+      script += "wait 8\n" + shot("settled.png") + "quit\n";
       auto file = dir.Write("tank.txt", script);
       ProcessResult run = RunProgram(
           "xvfb-run",
@@ -131,7 +132,7 @@ TEST_F(TankScreenshot, TheTankStandsAtItsStopLine) {
   const UiRect hull = Around(s.layout.hull, 22);
   EXPECT_LT(s.before.Count(hull, Olive), 40) << "no tank before it is called";
   EXPECT_GT(s.volley[0].Count(hull, Olive), 600) << "the hull";
-  EXPECT_GT(s.settled.Count(hull, Olive), 600) << "still there between two shots";
+  EXPECT_GT(s.volley.back().Count(hull, Olive), 600) << "and stands still while it fires";
 }
 
 TEST_F(TankScreenshot, AShotFlashesAtTheMuzzleAndShakesTheCamera) {
@@ -146,7 +147,7 @@ TEST_F(TankScreenshot, AShotFlashesAtTheMuzzleAndShakesTheCamera) {
   }
   EXPECT_GT(brightest, 15) << "a muzzle flash in one of the pictures round the shot";
   EXPECT_GT(shaken, 0) << "the far barrel moves on the screen while the camera shakes";
-  EXPECT_EQ(s.settled.Differences(s.before, still), 0) << "and the camera is back where it was";
+  EXPECT_EQ(s.settled.Differences(s.before, still), 0) << "and the camera is back where it was after the volley";
 }
 
 }  // namespace
