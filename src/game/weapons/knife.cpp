@@ -15,7 +15,9 @@ constexpr float kHeldScale = 0.5f;
 void knife::Start() {
   engine::World& w = world();
   GameManager = FindArenaManager(w);
-  std::vector<engine::GameObject*> found;
+  // Every knife taken from the pool starts again: the search reuses one list (main thread only).
+  static std::vector<engine::GameObject*> found;
+  found.clear();
   w.FindGameObjectsWithTag("playerPoint", found);
   playerPoint.assign(found.begin(), found.end());
   playerPointNum = w.random().Range(0, static_cast<int>(playerPoint.size()));
