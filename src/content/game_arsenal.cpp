@@ -357,17 +357,19 @@ GameObject& KnifeObject(World& world, const Effects& fx, const LauncherTraits& t
   auto& body = ProjectileBody(root, 0.1f);
   body.SetIsKinematic(true);
   body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);  // fast and thin
+  // Only the front of the blade touches, so a stuck knife shows its handle. Sizes are twice the
+  // knife's size in play: its start-up halves its scale.
   auto& box = root.AddComponent<engine::BoxCollider>();
-  box.SetSize({0.08f, 0.08f, 0.6f});
-  box.SetCenter({0, kKnifeLift, 0});
+  box.SetSize({0.12f, 0.12f, 0.4f});
+  box.SetCenter({0, kKnifeLift, 0.35f});
   box.SetEnabled(false);
   auto& spin = world.CreateObject("spin", &root.transform());
   spin.transform().SetLocalPosition({0, kKnifeLift, 0});
-  AddVisual(world, spin.transform(), "blade", MakeLook(engine::Mesh::Box({0.05f, 0.012f, 0.36f}), Color{0.85f, 0.87f, 0.92f, 1}),
-            {0, 0, 0.1f});
-  AddVisual(world, spin.transform(), "guard", MakeLook(engine::Mesh::Box({0.14f, 0.03f, 0.03f}), Color{0.35f, 0.3f, 0.25f, 1}),
-            {0, 0, -0.09f});
-  AddVisual(world, spin.transform(), "handle", MakeLook(engine::Mesh::Box({0.045f, 0.045f, 0.2f}), traits.color), {0, 0, -0.2f});
+  AddVisual(world, spin.transform(), "blade", MakeLook(engine::Mesh::Box({0.1f, 0.025f, 0.7f}), Color{0.86f, 0.88f, 0.93f, 1}),
+            {0, 0, 0.2f});
+  AddVisual(world, spin.transform(), "guard", MakeLook(engine::Mesh::Box({0.26f, 0.05f, 0.05f}), Color{0.35f, 0.3f, 0.25f, 1}),
+            {0, 0, -0.17f});
+  AddVisual(world, spin.transform(), "handle", MakeLook(engine::Mesh::Box({0.08f, 0.08f, 0.36f}), traits.color), {0, 0, -0.37f});
   engine::AnimationClip turn("knife spin");
   turn.KeyRotation(0, {0, 0, 0}).KeyRotation(0.25f, {360, 0, 0});
   turn.SetEnd(engine::ClipEnd::Loop);

@@ -93,6 +93,7 @@ TEST(GameKnife, AKnifeFromThePoolAimsWhileHeldIsThrownOnReleaseSticksInABodyPart
   ASSERT_TRUE(knife->hitDO) << "the knife struck the target";
   ASSERT_NE(obj.transform().parent(), nullptr);
   EXPECT_TRUE(obj.transform().parent()->gameObject().CompareTag("body")) << "it sticks in the body part";
+  EXPECT_FALSE(knife->spin()->enabled()) << "the spin ends with the flight";
   EXPECT_EQ(k.run.manager().coinCount, knife->scoreAtk);
   k.run.Seconds(1.5f);
   EXPECT_TRUE(obj.activeSelf()) << "stuck for 2 s";

@@ -44,7 +44,10 @@ struct KnifeArena : Arena {
     box.SetSize({0.05f, 0.05f, 0.4f});
     box.SetEnabled(false);
     GameObject& spin = world.CreateObject("spin", &k.transform());
-    spin.AddComponent<engine::Animator>();
+    engine::AnimationClip turn("spin");
+    turn.KeyRotation(0, {0, 0, 0}).KeyRotation(0.25f, {360, 0, 0});
+    turn.SetEnd(engine::ClipEnd::Loop);
+    spin.AddComponent<engine::Animator>().SetIdleClip(std::move(turn));
     auto& kn = k.AddComponent<game::knife>();
     kn.forceCount = 120;
     kn.scoreAtk = 15;
@@ -97,9 +100,13 @@ TEST(WeaponsKnife, ThrownItFliesAlongItsForwardAxisAndSticksInTheBodyPart) {
   a.Steps(1);
   auto* body = k.GetComponent<engine::Rigidbody>();
   EXPECT_NEAR(body->velocity().z, 20.0f, 0.05f) << "120 N for one step on 0.1 kg";
+  a.Steps(3);
+  EXPECT_LT(std::abs(engine::Dot(k.spin()->transform().localRotation(), Quat::Identity())), 0.999f) << "spinning";
   for (int i = 0; i < 60 && !k.hitDO; ++i) a.Steps(1);
   ASSERT_TRUE(k.hitDO);
   EXPECT_EQ(k.transform().parent(), &a.bodyPart->transform());
+  EXPECT_FALSE(k.spin()->enabled()) << "stuck: no more spin";
+  EXPECT_EQ(k.spin()->transform().localRotation(), Quat::Identity()) << "and the blade points the way it flew";
   EXPECT_TRUE(body->isKinematic());
   EXPECT_FALSE(k.GetComponent<engine::Collider>()->enabled());
   EXPECT_EQ(a.manager->coinCount, 15);

@@ -24,7 +24,15 @@ void knife::Start() {
   mouseUpDO = false;
   transform().SetLocalScale({kHeldScale, kHeldScale, kHeldScale});
   _spin = gameObject().GetComponentInChildren<engine::Animator>();
-  if (engine::Animator* a = _spin.get()) a->SetEnabled(false);
+  StopSpin();
+}
+
+// The spin is for the flight only: stopped, the blade points the way the knife points.
+void knife::StopSpin() {
+  engine::Animator* a = _spin.get();
+  if (!a) return;
+  a->SetEnabled(false);
+  a->transform().SetLocalRotation(a->restRotation());
 }
 
 engine::GameObject* knife::aimPoint() const {
@@ -67,6 +75,7 @@ void knife::OnCollisionEnter(const engine::Collision& collision) {
     }
     if (manager) manager->coinAdd(scoreAtk);
     StickInto(*collision.transform);
+    StopSpin();
     hitDO = true;
   }
   // Every contact that counts, body or not, shows the effect and schedules a return.

@@ -47,10 +47,11 @@ class knife : public engine::Behaviour<knife>, public engine::ContactReceiver {
   engine::Animator* spin() const;
 
  private:
-  // The animator on the knife or below it; runs only in flight.
+  // The animator on the knife or below it; runs only in flight (from the throw until it sticks).
   engine::Ref<engine::Animator> _spin;
 
   void StickInto(engine::Transform& part);
+  void StopSpin();
 };
 
 }  // namespace game
