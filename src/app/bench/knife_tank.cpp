@@ -42,6 +42,8 @@ constexpr float kTankCD = 0.5f;         // seconds between a tank's shots
 constexpr float kThrowEvery = 0.5f;     // a thrower takes a new knife this often
 constexpr int kHoldSteps = 6;           // and aims it this many steps before the throw
 constexpr float kEffectLifetime = 0.3f;
+constexpr float kTankSpacing = 1.0f;    // metres between two tanks' lanes
+constexpr float kRingRadius = 6.0f;     // the throwers' ring round the figure
 constexpr Vec3 kBodyCentre{0, 1.3f, 0};
 constexpr Vec3 kHeadCentre{0, 1.95f, 0};
 
@@ -138,14 +140,14 @@ class KnifeTankArena {
     GameObject& tankPool = world_.CreateObject("tank pool");
     auto& tanks = tankPool.AddComponent<game::ObjectsPooler>();
     for (int i = 0; i < k_; ++i) {
-      // Tanks side by side, driving along +x to their stop line left of the figure.
-      const float z = -3.0f + 6.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(k_);
+      // Tanks a metre apart, driving along +x to their stop line left of the figure.
+      const float z = (static_cast<float>(i) - 0.5f * static_cast<float>(k_ - 1)) * kTankSpacing;
       GameObject& t = world_.Instantiate(tankT, {-12, 0, z}, Quat::Euler(0, 90, 0));
       tanks.StartPoolStandart(&t);
-      // Throwers on an arc in front of the figure.
-      const float a = engine::kPi * (0.25f + 0.5f * (static_cast<float>(i) + 0.5f) / static_cast<float>(k_));
+      // Throwers on a ring round the figure.
+      const float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(k_);
       GameObject& thrower = world_.CreateObject("thrower");
-      thrower.transform().SetPosition({5 * std::cos(a), 0.5f, -5 * std::sin(a)});
+      thrower.transform().SetPosition({kRingRadius * std::cos(a), 0.5f, kRingRadius * std::sin(a)});
       auto& logic = thrower.AddComponent<KnifeThrower>();
       logic.pool = *pool_;
       logic.knifeTemplate = knifeT;
