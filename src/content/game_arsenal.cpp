@@ -5,6 +5,7 @@
 
 #include "content/game_parts.h"
 #include "content/sounds.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
@@ -12,6 +13,8 @@
 #include "game/arena/WeaponItem.h"
 #include "game/weapons/Ball.h"
 #include "game/weapons/arrow.h"
+#include "game/weapons/atkTank.h"
+#include "game/weapons/atkTankGun.h"
 #include "game/weapons/bow.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/bullet_fire.h"
@@ -19,6 +22,7 @@
 #include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
 #include "game/weapons/gun.h"
+#include "game/weapons/knife.h"
 #include "game/weapons/prop.h"
 #include "game/controls/autoFireCD.h"
 
@@ -113,6 +117,7 @@ struct Effects {
   GameObject* fireFlash = nullptr;
   GameObject* zapFlash = nullptr;
   GameObject* popFlash = nullptr;
+  GameObject* knifeHit = nullptr;
 };
 
 Effects BuildEffects(World& world) {
@@ -130,6 +135,8 @@ Effects BuildEffects(World& world) {
   fx.fireFlash = &MuzzleFlash(world, "fx flame", Color{1, 0.45f, 0.1f, 1}, content::sounds::FireWhoosh());
   fx.zapFlash = &MuzzleFlash(world, "fx zap", Color{0.5f, 0.85f, 1, 1}, content::sounds::LightningCrack());
   fx.popFlash = &MuzzleFlash(world, "fx pop", Color{1, 1, 1, 1}, content::sounds::PistolShot());
+  fx.knifeHit = &Burst(world, "fx knife hit", SparkLook{Color{0.9f, 0.92f, 1, 1}, Color{0.6f, 0.62f, 0.7f, 1}, 10, 2.5f, 0.05f, 0.3f},
+                       nullptr, 1);
   return fx;
 }
 
@@ -297,15 +304,22 @@ void Arm(GameObject& root, const LauncherTraits& traits, GameObject& projectile,
 
 using Kind = LauncherKind;
 
+GameObject& KnifeObject(World& world, const Effects& fx, const LauncherTraits& traits);
+GameObject& TankGunObject(World& world, const LauncherTraits& traits);
+
 struct ArsenalEntry {
   LauncherTraits traits;
   Kind kind;
   GameObject* projectile;
   GameObject* flash;
+  const Effects* effects = nullptr;  // the knife's hit effect
 };
 
 GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
   engine::Transform* muzzle = nullptr;
+  // Stand-ins: neither launches from a base of its own.
+  if (e.kind == Kind::Knife) return KnifeObject(world, *e.effects, e.traits);
+  if (e.kind == Kind::Tank) return TankGunObject(world, e.traits);
   auto& root = LauncherBase(world, e.traits, muzzle);
   switch (e.kind) {
     case Kind::Bow:
@@ -320,10 +334,129 @@ GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
       TubeShape(world, root, e.traits.color, e.traits.barrel);
       Arm<game::prop>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
+    case Kind::Knife:
+    case Kind::Tank:
+      break;
   }
   // Weapons of the gun category can stand on auto-fire points.
   if (e.traits.category == WeaponCategory::Gun) root.AddComponent<game::autoFireCD>();
   return root;
+}
+
+// ----- the knife and the tank -----
+
+// A knife is its own pooled projectile: kinematic with its collider off until thrown, no gravity
+// (the pool's reset switches it off anyway). Its blade sits a little above its pivot, so a knife
+// held on the floor does not lie in it. The visuals hang under "spin", whose animator turns the
+// blade end over end; it runs only in flight.
+constexpr float kKnifeLift = 0.2f;
+
+GameObject& KnifeObject(World& world, const Effects& fx, const LauncherTraits& traits) {
+  auto& root = world.CreateTemplate(traits.name);
+  root.AddComponent<game::WeaponItem>().Category = traits.category;
+  auto& body = ProjectileBody(root, 0.1f);
+  body.SetIsKinematic(true);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);  // fast and thin
+  // Only the front of the blade touches, so a stuck knife shows its handle. Sizes are twice the
+  // knife's size in play: its start-up halves its scale.
+  auto& box = root.AddComponent<engine::BoxCollider>();
+  box.SetSize({0.12f, 0.12f, 0.4f});
+  box.SetCenter({0, kKnifeLift, 0.35f});
+  box.SetEnabled(false);
+  auto& spin = world.CreateObject("spin", &root.transform());
+  spin.transform().SetLocalPosition({0, kKnifeLift, 0});
+  AddVisual(world, spin.transform(), "blade", MakeLook(engine::Mesh::Box({0.1f, 0.025f, 0.7f}), Color{0.86f, 0.88f, 0.93f, 1}),
+            {0, 0, 0.2f});
+  AddVisual(world, spin.transform(), "guard", MakeLook(engine::Mesh::Box({0.26f, 0.05f, 0.05f}), Color{0.35f, 0.3f, 0.25f, 1}),
+            {0, 0, -0.17f});
+  AddVisual(world, spin.transform(), "handle", MakeLook(engine::Mesh::Box({0.08f, 0.08f, 0.36f}), traits.color), {0, 0, -0.37f});
+  engine::AnimationClip turn("knife spin");
+  turn.KeyRotation(0, {0, 0, 0}).KeyRotation(0.25f, {360, 0, 0});
+  turn.SetEnd(engine::ClipEnd::Loop);
+  spin.AddComponent<engine::Animator>().SetIdleClip(std::move(turn));
+  auto& k = root.AddComponent<game::knife>();
+  k.forceCount = traits.forceCount;
+  k.scoreAtk = traits.scoreAtk;
+  k.fxHit = Ref<GameObject>(*fx.knifeHit);
+  return root;
+}
+
+// The tank attack object placed by touch: a marker on the floor that calls the tank in.
+GameObject& TankGunObject(World& world, const LauncherTraits& traits) {
+  auto& root = world.CreateTemplate(traits.name);
+  root.SetLayer(kIgnoreRaycastLayer);
+  root.AddComponent<game::WeaponItem>().Category = traits.category;
+  root.AddComponent<game::atkTankGun>();
+  AddVisual(world, root.transform(), "pad", MakeLook(engine::Mesh::Cylinder(0.3f, 0.03f), Shade(traits.color, 0.7f)), {0, 0.015f, 0});
+  AddVisual(world, root.transform(), "pole", MakeLook(engine::Mesh::Cylinder(0.02f, 0.8f), Color{0.85f, 0.85f, 0.85f, 1}),
+            {0, 0.4f, 0});
+  AddVisual(world, root.transform(), "flag", MakeLook(engine::Mesh::Box({0.3f, 0.18f, 0.01f}), Color{0.95f, 0.2f, 0.15f, 1}),
+            {0.15f, 0.7f, 0});
+  return root;
+}
+
+// The tank's numbers: it drives in from "tankPoint" to the stop line, fires its volley at the
+// target's head and drives back.
+struct TankTraits {
+  float speed = 3;
+  float posXstop = -4;
+  float atkCD = 1.5f;  // long enough for the turret to settle on the head before each shot
+  float forceCount = 220;
+  int scoreAtk = 25;
+  int atkNumMax = 5;
+};
+
+// A template that lives as long as the resource that uses it, across scene loads.
+GameObject& Lasting(GameObject& tpl) {
+  tpl.DontDestroyOnLoad();
+  return tpl;
+}
+
+// The resource "atkTank": the root tagged "atkTank" with the tank behaviour, the hull, and the
+// turret "head" carrying the barrel and the muzzle "firePoint". Forward is +z.
+void BuildTank(World& w, GameObject& root) {
+  const TankTraits traits;
+  const Color olive{0.38f, 0.46f, 0.26f, 1};
+  root.SetName("atkTank");
+  root.SetTag("atkTank");
+  root.SetLayer(kIgnoreRaycastLayer);
+  auto& hull = w.CreateObject("hull", &root.transform());
+  AddVisual(w, hull.transform(), "body", MakeLook(engine::Mesh::Box({1.0f, 0.42f, 1.6f}), olive), {0, 0.45f, 0});
+  auto track = MakeLook(engine::Mesh::Box({0.26f, 0.34f, 1.75f}), Color{0.18f, 0.18f, 0.2f, 1});
+  AddVisual(w, hull.transform(), "left track", track, {-0.58f, 0.17f, 0});
+  AddVisual(w, hull.transform(), "right track", track, {0.58f, 0.17f, 0});
+  auto& head = w.CreateObject("head", &root.transform());
+  head.transform().SetLocalPosition({0, 0.82f, -0.1f});
+  AddVisual(w, head.transform(), "turret", MakeLook(engine::Mesh::Box({0.72f, 0.3f, 0.8f}), Shade(olive, 1.15f)), {});
+  AddVisual(w, head.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.06f, 0.9f), Shade(olive, 0.6f)), {0, 0.02f, 0.8f},
+            {90, 0, 0});
+  auto& muzzle = w.CreateObject("firePoint", &head.transform());
+  muzzle.transform().SetLocalPosition({0, 0.02f, 1.3f});
+
+  GameObject& flash = Lasting(Burst(w, "fx tank", SparkLook{Color{1, 0.95f, 0.6f, 1}, Color{1, 0.6f, 0.15f, 1}, 36, 3, 0.45f, 0.35f},
+                                    content::sounds::Explosion(), 1.0f));
+  auto* ps = flash.GetComponent<engine::ParticleSystem>();
+  ps->SetShape(engine::EmitShape::Cone);
+  ps->SetConeAngle(25);
+  ps->SetGravityModifier(0);
+  GameObject& blast = Lasting(Burst(w, "fx shell hit", SparkLook{Color{1, 0.8f, 0.3f, 1}, Color{0.5f, 0.45f, 0.4f, 1}, 18, 3, 0.12f, 0.5f},
+                                    nullptr, 1));
+  Effects shellFx;
+  shellFx.spark = &blast;
+  GameObject& shell = Lasting(Bullet(w, shellFx, "tank shell", 0.09f, Color{1, 0.8f, 0.35f, 1}, traits.forceCount));
+  Trail(w, shell, Color{1, 0.85f, 0.4f, 1}, Color{0.6f, 0.55f, 0.5f, 1}, 0.2f);
+  shell.GetComponent<engine::Rigidbody>()->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+
+  auto& tank = root.AddComponent<game::atkTank>();
+  tank.speed = traits.speed;
+  tank.posXstop = traits.posXstop;
+  tank.atkCD = traits.atkCD;
+  tank.firePoint = Ref<engine::Transform>(muzzle.transform());
+  tank.forceCount = traits.forceCount;
+  tank.scoreAtk = traits.scoreAtk;
+  tank.fxFire = Ref<GameObject>(flash);
+  tank.bullet = Ref<GameObject>(shell);
+  tank.atkNumMax = traits.atkNumMax;
 }
 
 }  // namespace
@@ -350,13 +483,14 @@ ArsenalBuild BuildArsenal(World& world) {
 
   using C = WeaponCategory;
   // Force is applied over one physics step: speed = force / mass / 60 at 60 steps a second.
-  const std::array<ArsenalEntry, 20> table{{
+  const std::array<ArsenalEntry, 22> table{{
       {{"bow", C::Weapon, 0, 0.6f, 150, 1, 10, Color{0.6f, 0.4f, 0.2f, 1}, 0}, Kind::Bow, &arrow, fx.bowFlash},
       {{"pistol", C::Gun, 100, 0.45f, 150, 1.5f, 10, Color{0.35f, 0.35f, 0.4f, 1}, 0.18f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"rifle", C::Gun, 300, 0.2f, 180, 1, 10, Color{0.3f, 0.4f, 0.25f, 1}, 0.4f}, Kind::Gun, &bullet, fx.rifleFlash},
       {{"shotgun", C::Gun, 500, 0.12f, 130, 7, 10, Color{0.45f, 0.3f, 0.2f, 1}, 0.32f}, Kind::Gun, &pellet, fx.shotgunFlash},
       {{"fire gun", C::Gun, 800, 0.3f, 100, 2, kFireGunPays, Color{0.8f, 0.25f, 0.1f, 1}, 0.25f}, Kind::Gun, &fireball, fx.fireFlash},
-      {{"ball launcher", C::Item, 400, 0.5f, 300, 3, 10, Color{0.2f, 0.5f, 0.9f, 1}, 0.2f}, Kind::Prop, &ball, fx.popFlash},
+      // The tank: the stand-in a touch places; the tank itself is the resource "atkTank".
+      {{"tank", C::Special, 3000, 0, 0, 0, 0, Color{0.38f, 0.46f, 0.26f, 1}, 0}, Kind::Tank, nullptr, nullptr},
       {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, kLightningGunPays, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
       {{"crossbow", C::Weapon, 250, 0.4f, 200, 0.5f, 15, Color{0.35f, 0.3f, 0.3f, 1}, 0}, Kind::Bow, &bolt, fx.bowFlash},
       {{"smg", C::Gun, 600, 0.1f, 150, 3, 10, Color{0.25f, 0.25f, 0.3f, 1}, 0.2f}, Kind::Gun, &bullet, fx.pistolFlash},
@@ -371,18 +505,27 @@ ArsenalBuild BuildArsenal(World& world) {
       {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.popFlash},
       {{"thunder bow", C::Special, 2000, 0.5f, 150, 1, 30, Color{0.3f, 0.45f, 0.9f, 1}, 0}, Kind::Bow, &spark, fx.zapFlash},
       {{"flame thrower", C::Special, 2500, 0.12f, 80, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
+      // Thrown from the finger: 120 over one step on 0.1 kg is 20 m/s.
+      {{"knife", C::Weapon, 200, 0, 120, 0, 15, Color{0.3f, 0.2f, 0.12f, 1}, 0}, Kind::Knife, nullptr, nullptr, &fx},
   }};
+  // The ball launcher stood where the tank stands now; it comes last.
+  const ArsenalEntry ballLauncher{{"ball launcher", C::Item, 400, 0.5f, 300, 3, 10, Color{0.2f, 0.5f, 0.9f, 1}, 0.2f},
+                                  Kind::Prop, &ball, fx.popFlash};
 
   ArsenalBuild out;
-  for (const auto& e : table) {
+  auto append = [&](const ArsenalEntry& e) {
     out.atkObj.push_back(&BuildLauncher(world, e));
     out.prices.push_back(e.traits.price);
     out.icons.push_back(WeaponIcon(static_cast<int>(e.kind), e.traits.category, e.traits.color));
-  }
+  };
+  for (const auto& e : table) append(e);
   AddBreakableProps(world, out);
   AddEffectGuns(world, out);
+  append(ballLauncher);
   return out;
 }
+
+void RegisterTankResource(World& world) { world.RegisterResource("atkTank", BuildTank); }
 
 void RegisterCoinResource(World& world) {
   world.RegisterResource("FX/coin", [](World& w, GameObject& root) {

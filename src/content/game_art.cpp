@@ -85,6 +85,18 @@ std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory categ
       c.Rect(24, 50, 38, 74, dark);
       c.Rect(26, 50, 36, 72, ink);
       break;
+    case 3:  // knife: blade, guard, handle
+      c.Rect(44, 14, 52, 58, Color{0.88f, 0.9f, 0.95f, 1});
+      c.Rect(46, 10, 50, 16, Color{0.88f, 0.9f, 0.95f, 1});
+      c.Rect(34, 58, 62, 63, dark);
+      c.Rect(43, 63, 53, 84, ink);
+      break;
+    case 4:  // tank: tracks, hull, turret and barrel
+      c.Rect(14, 62, 82, 76, Color{0.18f, 0.18f, 0.2f, 1});
+      c.Rect(18, 48, 78, 62, ink);
+      c.Rect(32, 36, 60, 48, dark);
+      c.Rect(60, 40, 86, 44, dark);
+      break;
     default:  // prop launcher: a tube and its ball
       c.Rect(16, 40, 60, 60, dark);
       c.Rect(18, 42, 58, 58, ink);

@@ -57,8 +57,9 @@ struct ArsenalBuild {
 };
 ArsenalBuild BuildArsenal(engine::World& world);
 
-// What sets one launcher attack object apart from the others.
-enum class LauncherKind { Bow, Gun, Prop };
+// What sets one launcher attack object apart from the others; the icon kinds of WeaponIcon
+// follow this order.
+enum class LauncherKind { Bow, Gun, Prop, Knife, Tank };
 struct LauncherTraits {
   std::string name;
   game::WeaponCategory category;
@@ -81,8 +82,11 @@ void AddEffectGuns(engine::World& world, ArsenalBuild& out);
 void BuildShootingShelf(engine::World& world);
 // The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".
 void RegisterCoinResource(engine::World& world);
+// The tank "atkTank" that the tank attack object calls in, with its shell and muzzle flash.
+void RegisterTankResource(engine::World& world);
 
-// An icon made by code for a launcher kind (0 bow, 1 gun, 2 prop) in its category's colours.
+// An icon made by code for an attack-object kind (0 bow, 1 gun, 2 prop, 3 knife, 4 tank) in its
+// category's colours.
 std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, engine::Color color);
 
 // The interface: two canvases (the HUD and the weapon bar), coin counter, selector, panels and

@@ -143,6 +143,7 @@ void BuildGame(World& world) {
 
 void RegisterGameScene(World& world, int buildIndex) {
   RegisterCoinResource(world);
+  RegisterTankResource(world);
   world.scenes().Register("game", buildIndex, BuildGame);
 }
 

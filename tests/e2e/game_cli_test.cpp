@@ -5,6 +5,8 @@
 
 #include "cli_process.h"
 #include "engine/core/settings.h"
+#include "game/weapons/knife.h"
+#include "game_harness.h"
 
 namespace {
 
@@ -50,6 +52,45 @@ TEST(GameCli, AutoFireFromTheWeaponBarSendsItsAdvertCommand) {
   EXPECT_GT(s["coins_in_memory"].get<int>(), 0) << "the pistol on its auto-fire point hits the target";
 }
 
+// The number of attack objects of the scene.
+int AttackObjectCount() {
+  e2e::GameRun run;
+  return static_cast<int>(run.manager().atkObj.size());
+}
+
+// The number of the knife attack object, from the scene itself.
+int KnifeNumber() {
+  e2e::GameRun run;
+  const auto& atk = run.manager().atkObj;
+  for (size_t i = 0; i < atk.size(); ++i)
+    if (atk[i] && atk[i]->GetComponent<game::knife>()) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(GameCli, AKnifeAndATankPickedFromTheWeaponBarEarnCoins) {
+  const int knife = KnifeNumber();
+  ASSERT_GE(knife, 0);
+  TempDir dir;
+  auto data = dir.path() / "data";
+  std::filesystem::create_directories(data);
+  {
+    engine::Settings earlier((data / "settings.db").string());  // both were unlocked in an earlier run
+    earlier.SetInt("atkObj" + std::to_string(knife), 1);
+    earlier.SetInt("atkObj5", 1);
+  }
+  // A press while the selector is open only closes it; the next one places.
+  const std::string k = std::to_string(knife);
+  auto script = dir.Write("knife-tank.txt", "click btnShowWeapons\nclick tabWeapon\nclick weapon " + k +
+                                                "/btnAtkObj\ntap 0.5 0.85\ndown 0.5 0.85\nwait 0.3\nup 0.5 0.85\nwait 1\n"
+                                                "click btnShowWeapons\nclick tabSpecial\nclick weapon 5/btnAtkObj\n"
+                                                "tap 0.5 0.85\ndown 0.45 0.85\nup 0.45 0.85\nwait 12\nquit\n");
+  auto r = RunArena({"--headless", "--scene", "game", "--data-dir", data.string(), "--script", script.string()}, dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto s = Summary(r);
+  ASSERT_TRUE(s["coins_in_memory"].is_number()) << s.dump();
+  EXPECT_GT(s["coins_in_memory"].get<int>(), 0);
+}
+
 // The free unlock of every weapon is a developer's button: there with --dev, absent without.
 TEST(GameCli, OnlyADevRunHasTheFreeUnlockButton) {
   struct Case {
@@ -67,7 +108,9 @@ TEST(GameCli, OnlyADevRunHasTheFreeUnlockButton) {
     ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
     auto s = Summary(r);
     if (c.dev) {
-      for (int n = 0; n < 20; ++n) EXPECT_EQ(s["stored"].value("atkObj" + std::to_string(n), 0), 1) << n;
+      const int count = AttackObjectCount();
+      ASSERT_GT(count, 20);
+      for (int n = 0; n < count; ++n) EXPECT_EQ(s["stored"].value("atkObj" + std::to_string(n), 0), 1) << n;
       EXPECT_EQ(s["coins_in_memory"], 0) << "for free";
       EXPECT_TRUE(s["host_commands"].empty()) << s["host_commands"].dump();
     } else {

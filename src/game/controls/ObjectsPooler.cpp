@@ -6,13 +6,14 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/controls/later_kinds.h"
 #include "game/weapons/arrow.h"
+#include "game/weapons/atkTank.h"
 #include "game/weapons/bow.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/bullet_fire.h"
 #include "game/weapons/bullet_light.h"
 #include "game/weapons/gun.h"
+#include "game/weapons/knife.h"
 #include "game/weapons/projectile_kinds.h"
 #include "game/weapons/prop.h"
 
@@ -63,8 +64,9 @@ GameObject* ObjectsPooler::GetObjectToPool(GameObject* weapon) {
   if (auto* g = weapon->GetComponent<gun>()) return HandOver(*g, *this);
   if (auto* p = weapon->GetComponent<prop>()) return HandOver(*p, *this);
   if (auto* b = weapon->GetComponent<bow>()) return HandOver(*b, *this);
-  if (CarriesKnife(*weapon)) return weapon;  // a knife is its own pooled object
-  return HandPoolToTank(*weapon, *this);
+  if (weapon->GetComponent<knife>()) return weapon;  // a knife is its own pooled object
+  if (auto* t = weapon->GetComponent<atkTank>()) return HandOver(*t, *this);
+  return nullptr;
 }
 
 void ObjectsPooler::StartPoolStandart(GameObject* objectToPool) { StartPool(GetObjectToPool(objectToPool), false); }
@@ -185,7 +187,10 @@ void ObjectsPooler::ResetPooledObject(GameObject& obj) {
   }
   if (auto* f = obj.GetComponent<bullet_fire>()) f->hitDO = false;
   if (auto* l = obj.GetComponent<bullet_light>()) l->hitDO = false;
-  ResetKnife(obj);
+  if (auto* k = obj.GetComponent<knife>()) {
+    k->hitDO = false;
+    Unstick(obj);
+  }
   if (auto* body = obj.GetComponent<engine::Rigidbody>()) {
     body->SetVelocity(engine::Vec3::Zero());
     body->SetUseGravity(false);

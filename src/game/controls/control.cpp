@@ -7,8 +7,8 @@
 #include "engine/render/camera.h"
 #include "game/arena/gameManage.h"
 #include "game/controls/ObjectsPooler.h"
-#include "game/controls/later_kinds.h"
-#include "game/weapons/projectile_kinds.h"
+#include "game/weapons/atkTankGun.h"
+#include "game/weapons/knife.h"
 
 namespace game {
 
@@ -59,11 +59,13 @@ void control::OnMouseButtonDown() {
     engine::Log::Warning("control: attack object ", objNum, " does not exist; nothing placed");
     return;
   }
-  if (CarriesKnife(*tpl) && PlaceKnife(*tpl, point)) return;
+  if (tpl->GetComponent<knife>() && PlaceKnife(*tpl, point)) return;
 
   // Pool hand-over: the tank gun starts its own pool; every other kind gets the standard pool.
-  ObjectsPooler* pool = _pooler.get();
-  if (pool && !HandPoolToTankGun(*tpl, *pool)) pool->StartPoolStandart(tpl);
+  if (auto* tankGun = tpl->GetComponent<atkTankGun>())
+    tankGun->Pooler = _pooler;
+  else if (ObjectsPooler* pool = _pooler.get())
+    pool->StartPoolStandart(tpl);
   GameObject& weapon = world().Instantiate(*tpl, point, engine::Quat::Identity());
   atkObjTemp = weapon.transform();
 }
@@ -77,7 +79,7 @@ bool control::PlaceKnife(GameObject& knife, engine::Vec3 point) {
   taken->transform().SetPositionAndRotation(point, engine::Quat::Identity());
   taken->SetActive(true);
   // A recycled knife is not created anew, so its start-up runs here.
-  RestartKnife(*taken);
+  if (auto* k = taken->GetComponent<game::knife>()) k->Start();
   atkObjTemp = taken->transform();
   return true;
 }

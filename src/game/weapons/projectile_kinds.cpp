@@ -4,17 +4,21 @@
 #include "game/weapons/KeswinProjectileScript.h"
 #include "game/weapons/VardelProjectileScript.h"
 #include "game/weapons/destruction.h"
+#include "game/weapons/hit_support.h"
+#include "game/weapons/knife.h"
 
 namespace game {
 
-// The knife is not part of the game yet, so no object carries it. Each of its functions below
-// becomes a GetComponent test when its class arrives.
-
-bool CarriesKnife(const engine::GameObject&) { return false; }
+bool CarriesKnife(const engine::GameObject& obj) { return obj.GetComponent<knife>() != nullptr; }
 
 bool CarriesDestruction(const engine::GameObject& obj) { return obj.GetComponent<destruction>() != nullptr; }
 
-bool ReturnKnifeAfter(engine::GameObject&, float) { return false; }
+bool ReturnKnifeAfter(engine::GameObject& obj, float seconds) {
+  auto* k = obj.GetComponent<knife>();
+  if (!k) return false;
+  if (gameManage* manager = CachedArenaManager(obj.world(), k->GameManager)) ReturnThroughManagerPool(*manager, obj, seconds);
+  return true;
+}
 
 bool RearmBreakable(engine::GameObject& obj) {
   auto* breakable = obj.GetComponent<destruction>();
@@ -44,6 +48,10 @@ bool HandContactToEffectScript(engine::GameObject& obj, const engine::Collision&
     return true;
   }
   return false;
+}
+
+bool CarriesChildEffectScript(const engine::GameObject& obj) {
+  return obj.GetComponent<VardelProjectileScript>() || obj.GetComponent<KeswinProjectileScript>();
 }
 
 }  // namespace game

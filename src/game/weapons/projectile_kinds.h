@@ -1,8 +1,7 @@
 #pragma once
-// The one place where launchers and projectiles ask about the projectile kinds that arrive with
-// their own behaviours later: the knife, breakable thrown objects (`destruction`) and the
-// effect-projectile scripts (Vardel, Keswin, Dorvat). Until those classes exist every query
-// answers "not this kind"; adding one of them means filling in its function here only.
+// The one place where launchers and projectiles ask about the projectile kinds with behaviours
+// of their own: the knife, breakable thrown objects (`destruction`) and the effect-projectile
+// scripts (Vardel, Keswin, Dorvat), so that the pool and the launchers need not know each class.
 namespace engine {
 class GameObject;
 struct Collision;
@@ -25,5 +24,7 @@ bool RearmBreakable(engine::GameObject& obj);
 void StartEffectParticles(engine::GameObject& obj);
 // Hands a contact to the first effect-projectile script of `obj`; false when it carries none.
 bool HandContactToEffectScript(engine::GameObject& obj, const engine::Collision& collision);
+// The effect-projectile scripts that hang particle effects under their bullet (Vardel, Keswin).
+bool CarriesChildEffectScript(const engine::GameObject& obj);
 
 }  // namespace game
