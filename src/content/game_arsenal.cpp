@@ -483,7 +483,7 @@ ArsenalBuild BuildArsenal(World& world) {
 
   using C = WeaponCategory;
   // Force is applied over one physics step: speed = force / mass / 60 at 60 steps a second.
-  const std::array<ArsenalEntry, 22> table{{
+  const std::array<ArsenalEntry, 21> table{{
       {{"bow", C::Weapon, 0, 0.6f, 150, 1, 10, Color{0.6f, 0.4f, 0.2f, 1}, 0}, Kind::Bow, &arrow, fx.bowFlash},
       {{"pistol", C::Gun, 100, 0.45f, 150, 1.5f, 10, Color{0.35f, 0.35f, 0.4f, 1}, 0.18f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"rifle", C::Gun, 300, 0.2f, 180, 1, 10, Color{0.3f, 0.4f, 0.25f, 1}, 0.4f}, Kind::Gun, &bullet, fx.rifleFlash},
