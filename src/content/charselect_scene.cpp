@@ -11,7 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
-#include "game/menu/RatePrompt.h"
+#include "game/menu/rate_prompt.h"
 #include "game/menu/ShopItem.h"
 #include "game/menu/gameManage_charSelect.h"
 

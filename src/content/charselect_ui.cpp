@@ -3,7 +3,7 @@
 // settings with the volume sliders, the rate window and the panel for too few coins.
 #include "content/charselect_parts.h"
 #include "engine/ui/ui.h"
-#include "game/menu/HideAfterSeconds.h"
+#include "game/menu/hide_after_seconds.h"
 
 namespace content::charselect {
 namespace {

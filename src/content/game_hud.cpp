@@ -5,7 +5,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/ui.h"
-#include "game/arena/SaveNotice.h"
+#include "game/arena/save_notice.h"
 #include "game/arena/ShopList.h"
 #include "game/controls/WeaponButton.h"
 #include "game/controls/btncontrol.h"

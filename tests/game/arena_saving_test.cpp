@@ -8,7 +8,7 @@
 
 #include "engine/core/app_events.h"
 #include "engine/core/settings.h"
-#include "game/arena/SaveNotice.h"
+#include "game/arena/save_notice.h"
 #include "support/arena_scene.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Effect projectile whose impact faces `impactNormal`; its particle body fades for 3 s after the
 // contact, and every other "Trail" effect of the bullet is left behind.
-#include "game/weapons/EffectProjectile.h"
+#include "game/weapons/effect_projectile.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Effect projectile whose impact faces away from the world origin, along the bullet's position;
 // its particle body fades for 3 s after the contact, and every other "Trail" effect of the
 // bullet is left behind.
-#include "game/weapons/EffectProjectile.h"
+#include "game/weapons/effect_projectile.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Effect projectile whose impact faces `impactNormal`; its particle body goes at once on contact.
-#include "game/weapons/EffectProjectile.h"
+#include "game/weapons/effect_projectile.h"
 
 namespace game {
 

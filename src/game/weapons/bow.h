@@ -1,6 +1,6 @@
 #pragma once
 // A bow: pushes its arrow itself.
-#include "game/weapons/Launcher.h"
+#include "game/weapons/launcher.h"
 
 namespace game {
 

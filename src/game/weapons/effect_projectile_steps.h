@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/weapons/EffectProjectile.h"
+#include "game/weapons/effect_projectile.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/hit_support.h"
 

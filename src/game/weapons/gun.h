@@ -1,6 +1,6 @@
 #pragma once
 // A gun: aims at the first target point and lets its bullet launch itself.
-#include "game/weapons/Launcher.h"
+#include "game/weapons/launcher.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A prop launcher: fires like the bow.
-#include "game/weapons/Launcher.h"
+#include "game/weapons/launcher.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/menu/RatePrompt.h"
+#include "game/menu/rate_prompt.h"
 
 #include <climits>
 

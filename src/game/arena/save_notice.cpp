@@ -1,4 +1,4 @@
-#include "game/arena/SaveNotice.h"
+#include "game/arena/save_notice.h"
 
 #include "engine/core/world.h"
 

@@ -1,4 +1,4 @@
-#include "game/weapons/Launcher.h"
+#include "game/weapons/launcher.h"
 
 #include "game/weapons/bow.h"
 #include "game/weapons/gun.h"

@@ -1,4 +1,4 @@
-#include "game/menu/HideAfterSeconds.h"
+#include "game/menu/hide_after_seconds.h"
 
 #include "engine/core/game_object.h"
 
