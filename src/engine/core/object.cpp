@@ -42,11 +42,6 @@ void HandleTable::Release(HandleId id) {
   FreeList().push_back(id.index);
 }
 
-size_t HandleTable::LiveCount() {
-  auto& slots = Slots();
-  return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.object; }));
-}
-
 CloneScope::Buffers& CloneScope::BuffersAt(int depth) {
   static thread_local std::vector<std::unique_ptr<Buffers>> stack;
   while (stack.size() <= static_cast<size_t>(depth)) stack.push_back(std::make_unique<Buffers>());

@@ -31,9 +31,10 @@ class Routine {
  public:
   struct promise_type {
     World* world = nullptr;
-    double wakeTime = 0;      // game-clock time to resume at
-    long wakeFrame = -1;      // frame to resume in, for NextFrame
-    bool scheduled = false;   // set once the world tracks the routine
+    // Due once both have come: the game-clock time and the frame. Every wait asks at least for
+    // the next frame, so that not even a 0-second wait resumes in the frame that started it.
+    double wakeTime = 0;
+    long wakeFrame = 0;
 
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
