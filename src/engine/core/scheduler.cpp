@@ -18,10 +18,15 @@ void Scheduler::Clear() {
 // ---------------------------------------------------------------- routines
 
 void Scheduler::StartRoutine(Component& owner, Routine routine) {
-  if (!owner.gameObject().activeInHierarchy() || owner.destroyQueued_) {
+  // Refused routines end here: their frame goes with `routine`.
+  if (!owner.gameObject().activeInHierarchy()) {
     Log::Warning("routines: '", owner.gameObject().name(),
                  "' is inactive; a routine runs only on an active object, this one is not started");
-    return;  // the routine's frame goes with `routine`
+    return;
+  }
+  if (owner.destroyQueued_) {
+    Log::Warning("routines: a component of '", owner.gameObject().name(), "' is being removed; its routine is not started");
+    return;
   }
   Routine::Handle h = routine.Release();
   if (!h) return;
