@@ -102,6 +102,7 @@ ObjectStore::ChildWalk::ChildWalk(ObjectStore& store, Transform& parent)
 ObjectStore::ChildWalk::~ChildWalk() { stack_.resize(begin_); }
 
 GameObject* ObjectStore::ChildWalk::Next() {
+  if (next_ == end_) return nullptr;  // most objects have no children: no lookup at all
   Transform* parent = parent_.get();
   if (!parent) return nullptr;
   while (next_ < end_) {

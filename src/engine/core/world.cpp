@@ -170,11 +170,13 @@ void World::AwakeTree(GameObject& obj, bool parentActive) {
     if (!c.awoken_) EnableComponent(c);  // a handler may have activated it already
     if (!alive) return;
   }
+  if (obj.transform_.children_.empty()) return;
   ObjectStore::ChildWalk walk(store_, obj.transform_);
   while (GameObject* child = walk.Next()) AwakeTree(*child, obj.activeInHierarchy_);
 }
 
 void World::ParentChanged(GameObject& obj) {
+  if (obj.removing_) leftDuringRemoval_.emplace_back(obj);  // it goes all the same
   Transform* p = obj.transform_.parent();
   if (!obj.live_) {
     if (p && p->gameObject().live_ && !obj.template_) Introduce(obj);
@@ -202,6 +204,7 @@ void World::RefreshActive(GameObject& obj, bool parentActive) {
     if (!active && c.routineCount_ > 0) scheduler_.StopRoutines(c);
   }
   if (obj.activeInHierarchy_ != active) return;  // a handler flipped it back; that call did the rest
+  if (obj.transform_.children_.empty()) return;
   ObjectStore::ChildWalk walk(store_, obj.transform_);
   while (GameObject* child = walk.Next()) RefreshActive(*child, obj.activeInHierarchy_);
 }
@@ -321,15 +324,15 @@ void World::FlushDestroys() {
 
 void World::DestroyNow(GameObject& obj) {
   if (obj.removing_) return;  // its removal is under way further up
-  size_t first = removedScratch_.size();
+  size_t first = leftDuringRemoval_.size();
   RemoveTree(obj);
   // A handler may have moved an object out of the removed tree after its removal step ran: it
-  // is gone all the same.
-  for (size_t i = first; i < removedScratch_.size(); ++i) {
-    Ref<GameObject> left = removedScratch_[i];
+  // is gone all the same. (One that stayed in the tree was released with it and reads empty.)
+  for (size_t i = first; i < leftDuringRemoval_.size(); ++i) {
+    Ref<GameObject> left = leftDuringRemoval_[i];
     if (GameObject* o = left.get()) RemoveTree(*o);
   }
-  removedScratch_.resize(first);
+  leftDuringRemoval_.resize(first);
 }
 
 void World::RemoveTree(GameObject& obj) {
@@ -355,7 +358,6 @@ void World::CallOnDestroyTree(GameObject& obj) {
   Ref<GameObject> alive(obj);
   obj.destroyQueued_ = true;
   obj.removing_ = true;
-  removedScratch_.push_back(alive);
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
     if (c.destroyed_) continue;
@@ -366,6 +368,7 @@ void World::CallOnDestroyTree(GameObject& obj) {
     if (c.awoken_) c.CallOnDestroy();
     if (!alive) return;
   }
+  if (obj.transform_.children_.empty()) return;
   ObjectStore::ChildWalk walk(store_, obj.transform_);
   while (GameObject* child = walk.Next()) CallOnDestroyTree(*child);
 }

@@ -226,10 +226,9 @@ class World {
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;
-  // Objects whose removal steps ran during one removal, kept to release the ones that a
-  // handler moved out of the removed tree after their own removal step. Shared by nested
-  // removals, each above the one it interrupted.
-  std::vector<Ref<GameObject>> removedScratch_;
+  // Objects that a handler moved while their removal steps ran: the removal releases them too,
+  // wherever they went. Shared by nested removals, each above the one it interrupted.
+  std::vector<Ref<GameObject>> leftDuringRemoval_;
   Scheduler scheduler_{*this};
 
   std::map<std::string, ResourceBuilder, std::less<>> resourceBuilders_;
