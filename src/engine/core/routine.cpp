@@ -70,7 +70,9 @@ long NextFrameOf(const World& world) { return world.frameCount() + (world.inFram
 void Routine::promise_type::SecondsAwaiter::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
   promise_type& p = h.promise();
   p.wakeTime = p.world->timeAsDouble() + seconds;
-  p.wakeFrame = NextFrameOf(*p.world);
+  // A wait of no time (or NaN) still waits for the next frame; a real wait is due by the clock
+  // alone, so that one started in a fixed step resumes in this frame once its time has come.
+  p.wakeFrame = seconds > 0 ? p.world->frameCount() : NextFrameOf(*p.world);
 }
 
 void Routine::promise_type::FrameAwaiter::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {

@@ -31,8 +31,9 @@ class Routine {
  public:
   struct promise_type {
     World* world = nullptr;
-    // Due once both have come: the game-clock time and the frame. Every wait asks at least for
-    // the next frame, so that not even a 0-second wait resumes in the frame that started it.
+    // Due once both have come: the game-clock time and the frame. A wait for the next frame and
+    // a wait of 0 seconds ask for the next frame, so that neither resumes in the frame that
+    // started it.
     double wakeTime = 0;
     long wakeFrame = 0;
 
