@@ -86,6 +86,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class Scheduler;
   void SetOwner(GameObject& owner);
 
   GameObject* owner_ = nullptr;
@@ -95,8 +96,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  bool destroyQueued_ = false;  // asked to go: never enabled again
   bool destroyed_ = false;
-  uint32_t routineCount_ = 0;  // routines and invokes owned, so most deactivations skip the scan
+  uint32_t routineCount_ = 0;  // routines owned, so that most deactivations skip the routine scan
   int32_t tickSlot_[3] = {-1, -1, -1};
 };
 

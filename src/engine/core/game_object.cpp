@@ -10,9 +10,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetTag(std::string tag) {
   if (tag == tag_) return;
-  if (live_) world_->IndexTag(*this, false);
+  if (live_) world_->store_.IndexTag(*this, false);
   tag_ = std::move(tag);
-  if (live_) world_->IndexTag(*this, true);
+  if (live_) world_->store_.IndexTag(*this, true);
 }
 
 void GameObject::SetActive(bool active) {
@@ -50,7 +50,7 @@ void Component::SetOwner(GameObject& owner) {
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
-  if (enabled_ == on) return;
+  if (enabled_ == on || (on && destroyQueued_)) return;  // a component asked to go stays off
   enabled_ = on;
   if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
   if (on)

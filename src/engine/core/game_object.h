@@ -103,8 +103,7 @@ class GameObject : public Object {
 
  private:
   friend class World;
-  friend class Transform;
-  friend class Component;
+  friend class ObjectStore;
   void Attach(std::unique_ptr<Component> component);
 
   World* world_;
@@ -117,7 +116,8 @@ class GameObject : public Object {
   bool live_ = false;  // part of a running scene (not a template, not still being built)
   bool template_ = false;
   bool keepAcrossLoads_ = false;
-  bool destroyQueued_ = false;
+  bool destroyQueued_ = false;  // asked to go, or going with its parent: never active again
+  bool removing_ = false;       // its removal steps are running
   uint64_t serial_ = 0;
   size_t storeIndex_ = 0;  // position in the world's object list
   std::vector<std::unique_ptr<Component>> components_;

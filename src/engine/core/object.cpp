@@ -41,9 +41,4 @@ void HandleTable::Release(HandleId id) {
   FreeList().push_back(id.index);
 }
 
-size_t HandleTable::LiveCount() {
-  auto& slots = Slots();
-  return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.object; }));
-}
-
 }  // namespace engine

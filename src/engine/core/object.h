@@ -29,7 +29,6 @@ class HandleTable {
     const Slot& s = slotData_[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
-  static size_t LiveCount();
 
  private:
   struct Slot {

@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -47,7 +49,9 @@ float Random::Range(float a, float b) {
   // 24 random bits over [0, 2^24] inclusive, so both ends can come up.
   uint32_t bits = NextU32() >> 7;  // 0 .. 2^25-1
   float t = static_cast<float>(bits % 16777217u) / 16777216.0f;
-  return a + (b - a) * t;
+  // Rounding can carry a + (b - a) * t a little past b; the range promises [a, b].
+  float v = a + (b - a) * t;
+  return a <= b ? std::clamp(v, a, b) : std::clamp(v, b, a);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/routine.h"
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -61,15 +62,23 @@ void FreeRoutineFrame(void* p, std::size_t size) {
   ::operator delete(p);
 }
 
+namespace {
+// The frame after this one; between frames, the coming one.
+long NextFrameOf(const World& world) { return world.frameCount() + (world.inFrame() ? 1 : 0); }
+}  // namespace
+
 void Routine::promise_type::SecondsAwaiter::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
   promise_type& p = h.promise();
   p.wakeTime = p.world->timeAsDouble() + seconds;
-  p.wakeFrame = -1;
+  // A wait of no time (or NaN) still waits for the next frame; a real wait is due by the clock
+  // alone, so that one started in a fixed step resumes in this frame once its time has come.
+  p.wakeFrame = seconds > 0 ? p.world->frameCount() : NextFrameOf(*p.world);
 }
 
 void Routine::promise_type::FrameAwaiter::await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
   promise_type& p = h.promise();
-  p.wakeFrame = p.world->frameCount() + (p.world->inFrame() ? 1 : 0);
+  p.wakeTime = -std::numeric_limits<double>::infinity();
+  p.wakeFrame = NextFrameOf(*p.world);
 }
 
 }  // namespace engine

@@ -31,9 +31,11 @@ class Routine {
  public:
   struct promise_type {
     World* world = nullptr;
-    double wakeTime = 0;      // game-clock time to resume at
-    long wakeFrame = -1;      // frame to resume in, for NextFrame
-    bool scheduled = false;   // set once the world tracks the routine
+    // Due once both have come: the game-clock time and the frame. A wait for the next frame and
+    // a wait of 0 seconds ask for the next frame, so that neither resumes in the frame that
+    // started it.
+    double wakeTime = 0;
+    long wakeFrame = 0;
 
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }

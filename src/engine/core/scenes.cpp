@@ -1,5 +1,7 @@
 #include "engine/core/scenes.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -46,15 +48,15 @@ const SceneManager::Entry* SceneManager::FindEntry(int buildIndex) const {
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-  pending_ = FindEntry(name);
-  if (!pending_) Log::Error("scenes: no scene named '", name, "'");
-  return pending_ != nullptr;
+  pending_ = PositionOf(FindEntry(name));
+  if (pending_ == kNone) Log::Error("scenes: no scene named '", name, "'");
+  return pending_ != kNone;
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
-  pending_ = FindEntry(buildIndex);
-  if (!pending_) Log::Error("scenes: no scene with build index ", buildIndex);
-  return pending_ != nullptr;
+  pending_ = PositionOf(FindEntry(buildIndex));
+  if (pending_ == kNone) Log::Error("scenes: no scene with build index ", buildIndex);
+  return pending_ != kNone;
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
@@ -64,7 +66,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
     return nullptr;
   }
   pendingAsync_ = std::make_shared<AsyncLoad>();
-  pendingAsyncEntry_ = e;
+  pendingAsyncEntry_ = PositionOf(e);
   pendingAsyncFrame_ = world_.frameCount();
   return pendingAsync_;
 }
@@ -89,19 +91,17 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 void SceneManager::ProcessPendingLoad() {
-  if (pending_) {
-    const Entry* e = pending_;
-    pending_ = nullptr;
-    Build(*e);
+  if (pending_ != kNone) {
+    size_t at = std::exchange(pending_, kNone);
+    Build(entries_[at]);
     return;
   }
   // A background load is built at the end of a later frame than the one that asked.
   if (pendingAsync_ && world_.frameCount() > pendingAsyncFrame_) {
     auto load = std::move(pendingAsync_);
-    const Entry* e = pendingAsyncEntry_;
-    pendingAsyncEntry_ = nullptr;
+    size_t at = std::exchange(pendingAsyncEntry_, kNone);
     load->progress = 0.9f;
-    Build(*e);
+    Build(entries_[at]);
     load->progress = 1;
     load->isDone = true;
   }

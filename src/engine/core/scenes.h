@@ -58,16 +58,20 @@ class SceneManager {
     int buildIndex;
     SceneBuilder builder;
   };
+  // Pending loads keep a position in the list, never a pointer into it: registering a scene
+  // may move the entries. Entries are only ever added, so a position stays valid.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   const Entry* FindEntry(std::string_view name) const;
   const Entry* FindEntry(int buildIndex) const;
+  size_t PositionOf(const Entry* e) const { return e ? static_cast<size_t>(e - entries_.data()) : kNone; }
   void Build(const Entry& e);
 
   World& world_;
   std::vector<Entry> entries_;
   SceneInfo active_;
-  const Entry* pending_ = nullptr;
+  size_t pending_ = kNone;
   std::shared_ptr<AsyncLoad> pendingAsync_;
-  const Entry* pendingAsyncEntry_ = nullptr;
+  size_t pendingAsyncEntry_ = kNone;
   long pendingAsyncFrame_ = -1;  // the asking frame; the build happens after it
   std::map<int, Listener> listeners_;
   int nextListener_ = 1;

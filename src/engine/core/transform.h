@@ -78,7 +78,6 @@ class Transform : public Object {
   uint32_t changeStamp() const { return changeStamp_; }
 
  private:
-  friend class GameObject;
   friend class World;
   void Touch() { ++changeStamp_; }
   Quat ComposedRotation() const;

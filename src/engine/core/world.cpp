@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/clone_scope.h"
 #include "engine/core/log.h"
@@ -14,35 +15,23 @@ constexpr uint32_t kListHooks[3] = {kHookFixedUpdate, kHookUpdate, kHookLateUpda
 }  // namespace
 
 World::World(WorldOptions options)
-    : fixedDeltaTime_(options.fixedDeltaTime),
-      random_(options.seed),
-      settings_(std::make_unique<Settings>(options.settingsPath)),
-      scenes_(*this) {}
+    : random_(options.seed), settings_(std::make_unique<Settings>(options.settingsPath)), scenes_(*this) {
+  SetFixedDeltaTime(options.fixedDeltaTime);
+}
 
 World::~World() {
   // Objects go first, with their disable and removal steps, while the systems still exist.
-  for (auto& o : objects_)
-    if (o) o->keepAcrossLoads_ = false;
-  for (auto& t : templates_)
-    if (t) t->keepAcrossLoads_ = false;
+  for (const ObjectStore::Slots* slots : {&store_.objects(), &store_.templates()})
+    for (auto& o : *slots)
+      if (o) o->keepAcrossLoads_ = false;
   ClearScene();
-  for (auto& e : routines_)
-    if (e.handle) e.handle.destroy();
-  routines_.clear();
+  scheduler_.Clear();
   systems_.clear();
 }
 
 // ---------------------------------------------------------------- objects
 
-GameObject& World::NewObject(std::string name) {
-  auto obj = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& ref = *obj;
-  ref.serial_ = nextSerial_++;
-  ref.storeIndex_ = objects_.size();
-  objects_.push_back(std::move(obj));
-  ++liveObjects_;
-  return ref;
-}
+GameObject& World::NewObject(std::string name) { return store_.Add(std::make_unique<GameObject>(*this, std::move(name))); }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   if (parent && parent->gameObject().isTemplate()) {
@@ -61,45 +50,17 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 
 GameObject& World::CreateTemplate(std::string name) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& ref = *obj;
-  ref.template_ = true;
-  ref.serial_ = nextSerial_++;
-  ref.storeIndex_ = templates_.size();
-  templates_.push_back(std::move(obj));
-  return ref;
+  obj->template_ = true;
+  return store_.Add(std::move(obj));
 }
 
-void World::Introduce(GameObject& root) {
-  Transform* parent = root.transform_.parent();
-  if (parent && !parent->gameObject().live_) return;  // goes live with its own root
-  if (buildDepth_ > 0) {
-    builtRoots_.push_back(Ref<GameObject>(root));
-    return;
-  }
-  GoLive(root);
+World::BuildScope::BuildScope(World& w) : world_(w) {
+  if (world_.buildDepth_++ == 0) firstRoot_ = world_.builtRoots_.size();
 }
-
-void World::SetLiveTree(GameObject& obj, bool live) {
-  if (obj.live_ == live) return;
-  obj.live_ = live;
-  IndexTag(obj, live);
-  for (Transform* c : obj.transform_.children_) SetLiveTree(c->gameObject(), live);
-}
-
-void World::GoLive(GameObject& root) {
-  if (root.template_ || root.live_) return;
-  SetLiveTree(root, true);
-  Transform* p = root.transform_.parent();
-  RefreshActive(root, p ? p->gameObject().activeInHierarchy_ : true);
-}
-
-World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.buildDepth_; }
 
 World::BuildScope::~BuildScope() {
   if (--world_.buildDepth_ > 0) return;
-  for (size_t i = 0; i < world_.builtRoots_.size(); ++i)
-    if (GameObject* root = world_.builtRoots_[i].get()) world_.Introduce(*root);
-  world_.builtRoots_.clear();
+  world_.GoLive(firstRoot_);
 }
 
 GameObject& World::CloneTree(const GameObject& src, Transform* parent, CloneScope& scope) {
@@ -160,42 +121,100 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent, bo
 
 // ---------------------------------------------------------------- activation
 
+void World::Introduce(GameObject& root) {
+  Transform* parent = root.transform_.parent();
+  if (parent && !parent->gameObject().live_) return;  // goes live with its own root
+  builtRoots_.push_back(Ref<GameObject>(root));
+  if (buildDepth_ == 0) GoLive(builtRoots_.size() - 1);
+}
+
+// Two passes over the new trees: every object joins the scene with its active flag set, and only
+// then do Awake and OnEnable run, in hierarchy order, so that each Awake can find all of them.
+// Roots from `first` on are brought in and then forgotten; roots that handlers introduce
+// meanwhile stack above and are handled (and forgotten) by their own call.
+void World::GoLive(size_t first) {
+  size_t end = builtRoots_.size();
+  for (size_t i = first; i < end; ++i) {
+    GameObject* root = builtRoots_[i].get();
+    if (!root || root->template_ || root->live_) continue;
+    Transform* p = root->transform_.parent();
+    if (p && !p->gameObject().live_) continue;
+    MarkLive(*root, p ? p->gameObject().activeInHierarchy_ : true);
+  }
+  for (size_t i = first; i < end; ++i) {
+    GameObject* root = builtRoots_[i].get();
+    if (!root || !root->live_) continue;
+    Transform* p = root->transform_.parent();
+    AwakeTree(*root, p ? p->gameObject().activeInHierarchy_ : true);
+  }
+  builtRoots_.resize(first);
+}
+
+void World::MarkLive(GameObject& obj, bool parentActive) {
+  if (obj.live_) return;  // already in the scene, with its own state
+  obj.live_ = true;
+  store_.IndexTag(obj, true);
+  obj.activeInHierarchy_ = !obj.destroyQueued_ && obj.activeSelf_ && parentActive;
+  for (Transform* c : obj.transform_.children_) MarkLive(c->gameObject(), obj.activeInHierarchy_);
+}
+
+void World::AwakeTree(GameObject& obj, bool parentActive) {
+  // Not marked active: an object that was in the scene before, or one a handler deactivated.
+  if (!obj.activeInHierarchy_) return RefreshActive(obj, parentActive);
+  Ref<GameObject> alive(obj);
+  for (size_t i = 0; i < obj.components_.size() && obj.activeInHierarchy_; ++i) {
+    Component& c = *obj.components_[i];
+    if (!c.awoken_) EnableComponent(c);  // a handler may have activated it already
+    if (!alive) return;
+  }
+  if (obj.transform_.children_.empty()) return;
+  ObjectStore::ChildWalk walk(store_, obj.transform_);
+  while (GameObject* child = walk.Next()) AwakeTree(*child, obj.activeInHierarchy_);
+}
+
 void World::ParentChanged(GameObject& obj) {
+  if (obj.removing_) leftDuringRemoval_.emplace_back(obj);  // it goes all the same
+  Transform* p = obj.transform_.parent();
   if (!obj.live_) {
-    Transform* p = obj.transform_.parent();
-    if (p && p->gameObject().live_ && !obj.template_) GoLive(obj);
+    if (p && p->gameObject().live_ && !obj.template_) Introduce(obj);
     return;
   }
-  Transform* p = obj.transform_.parent();
   RefreshActive(obj, p ? p->gameObject().activeInHierarchy_ : true);
 }
 
 void World::RefreshActive(GameObject& obj, bool parentActive) {
-  bool active = obj.live_ && obj.activeSelf_ && parentActive;
+  // An object asked to go never comes back, whatever its handlers ask.
+  bool active = obj.live_ && !obj.destroyQueued_ && obj.activeSelf_ && parentActive;
   if (active == obj.activeInHierarchy_) return;
   obj.activeInHierarchy_ = active;
-  // By index: handlers may add components or children.
+  Ref<GameObject> alive(obj);
+  // By index: handlers may add components.
   for (size_t i = 0; i < obj.components_.size() && obj.activeInHierarchy_ == active; ++i) {
     Component& c = *obj.components_[i];
     if (c.destroyed_) continue;
     if (active) {
       EnableComponent(c);
-    } else {
-      if (c.awoken_ && c.enabled_) DisableComponent(c);
-      if (c.routineCount_ > 0) StopRoutines(c);
+    } else if (c.awoken_ && c.enabled_) {
+      DisableComponent(c);
     }
+    if (!alive) return;
+    if (!active && c.routineCount_ > 0) scheduler_.StopRoutines(c);
   }
   if (obj.activeInHierarchy_ != active) return;  // a handler flipped it back; that call did the rest
-  auto& children = obj.transform_.children_;
-  for (size_t i = 0; i < children.size(); ++i) RefreshActive(children[i]->gameObject(), obj.activeInHierarchy_);
+  if (obj.transform_.children_.empty()) return;
+  ObjectStore::ChildWalk walk(store_, obj.transform_);
+  while (GameObject* child = walk.Next()) RefreshActive(*child, obj.activeInHierarchy_);
 }
 
 void World::EnableComponent(Component& c) {
+  if (c.destroyQueued_ || c.destroyed_) return;  // asked to go: never enabled again
   if (!c.awoken_) {
+    Ref<Component> alive(c);
     c.awoken_ = true;
     c.CallAwake();
+    if (!alive) return;
   }
-  if (!c.enabled_ || c.destroyed_ || !c.owner_->activeInHierarchy_) return;
+  if (!c.enabled_ || c.destroyQueued_ || c.destroyed_ || !c.owner_->activeInHierarchy_) return;
   AddTicks(c);
   if (!c.started_) QueueStart(c);
   c.CallOnEnable();
@@ -205,6 +224,8 @@ void World::DisableComponent(Component& c) {
   RemoveTicks(c);
   c.CallOnDisable();
 }
+
+// ---------------------------------------------------------------- ticking
 
 void World::AddTicks(Component& c) {
   for (int l = 0; l < 3; ++l) {
@@ -268,7 +289,7 @@ void World::CompactTicks(int list) {
 
 void World::Destroy(GameObject& obj, float delay) {
   if (delay > 0) {
-    timedDestroys_.push_back({Ref<GameObject>(obj), {}, timeAsDouble() + delay});
+    scheduler_.DestroyLater(obj, timeAsDouble() + delay);
     return;
   }
   if (obj.destroyQueued_) return;
@@ -278,9 +299,10 @@ void World::Destroy(GameObject& obj, float delay) {
 
 void World::Destroy(Component& comp, float delay) {
   if (delay > 0) {
-    timedDestroys_.push_back({{}, Ref<Component>(comp), timeAsDouble() + delay});
+    scheduler_.DestroyLater(comp, timeAsDouble() + delay);
     return;
   }
+  comp.destroyQueued_ = true;
   pendingComponentDestroys_.push_back(Ref<Component>(comp));
 }
 
@@ -294,20 +316,58 @@ void World::FlushDestroys() {
   for (size_t i = 0; i < pendingDestroys_.size(); ++i)
     if (GameObject* o = pendingDestroys_[i].get()) DestroyNow(*o);
   pendingDestroys_.clear();
-  CompactObjects();
+  store_.Compact();
+}
+
+void World::DestroyNow(GameObject& obj) {
+  if (obj.removing_) return;  // its removal is under way further up
+  size_t first = leftDuringRemoval_.size();
+  RemoveTree(obj);
+  // A handler may have moved an object out of the removed tree after its removal step ran: it
+  // is gone all the same. (One that stayed in the tree was released with it and reads empty.)
+  for (size_t i = first; i < leftDuringRemoval_.size(); ++i) {
+    Ref<GameObject> left = leftDuringRemoval_[i];
+    if (GameObject* o = left.get()) RemoveTree(*o);
+  }
+  leftDuringRemoval_.resize(first);
+}
+
+void World::RemoveTree(GameObject& obj) {
+  Ref<GameObject> alive(obj);
+  obj.destroyQueued_ = true;
+  obj.removing_ = true;
+  if (obj.activeInHierarchy_) {
+    // Disable steps first, over the whole subtree, as a deactivation would run them.
+    obj.activeSelf_ = false;
+    RefreshActive(obj, false);
+    if (!alive) return;
+  }
+  CallOnDestroyTree(obj);
+  if (!alive) return;
+  if (Transform* p = obj.transform_.parent()) {
+    std::erase(p->children_, &obj.transform_);
+    obj.transform_.parent_ = nullptr;
+  }
+  ReleaseTree(obj);
 }
 
 void World::CallOnDestroyTree(GameObject& obj) {
+  Ref<GameObject> alive(obj);
+  obj.destroyQueued_ = true;
+  obj.removing_ = true;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
     if (c.destroyed_) continue;
+    c.destroyQueued_ = true;
     c.destroyed_ = true;
-    if (c.routineCount_ > 0) StopRoutines(c);
-    CancelInvoke(c, {});
+    RemoveTicks(c);
+    scheduler_.OwnerGone(c);
     if (c.awoken_) c.CallOnDestroy();
+    if (!alive) return;
   }
-  for (size_t i = 0; i < obj.transform_.children_.size(); ++i)
-    CallOnDestroyTree(obj.transform_.children_[i]->gameObject());
+  if (obj.transform_.children_.empty()) return;
+  ObjectStore::ChildWalk walk(store_, obj.transform_);
+  while (GameObject* child = walk.Next()) CallOnDestroyTree(*child);
 }
 
 void World::ReleaseTree(GameObject& obj) {
@@ -318,126 +378,54 @@ void World::ReleaseTree(GameObject& obj) {
     child->parent_ = nullptr;
     ReleaseTree(child->gameObject());
   }
-  if (obj.live_) IndexTag(obj, false);
+  // Whatever the handlers did, no component stays listed once its memory goes.
+  for (auto& c : obj.components_) {
+    RemoveTicks(*c);
+    if (!c->destroyed_) {
+      c->destroyed_ = true;
+      scheduler_.OwnerGone(*c);
+    }
+  }
+  if (obj.live_) store_.IndexTag(obj, false);
   obj.live_ = false;
-  auto& store = obj.template_ ? templates_ : objects_;
-  size_t index = obj.storeIndex_;
-  if (!obj.template_) --liveObjects_;
-  ++objectHoles_;
-  store[index].reset();
-}
-
-void World::DestroyNow(GameObject& obj) {
-  obj.destroyQueued_ = true;
-  if (obj.activeInHierarchy_) {
-    // Disable steps first, over the whole subtree, as a deactivation would run them.
-    obj.activeSelf_ = false;
-    RefreshActive(obj, false);
-  }
-  CallOnDestroyTree(obj);
-  if (Transform* p = obj.transform_.parent()) {
-    std::erase(p->children_, &obj.transform_);
-    obj.transform_.parent_ = nullptr;
-  }
-  ReleaseTree(obj);
+  store_.Remove(obj);
 }
 
 void World::DestroyComponentNow(Component& c) {
   if (c.destroyed_) return;
+  c.destroyQueued_ = true;  // no handler below may enable it again
+  Ref<Component> alive(c);
   GameObject& obj = *c.owner_;
   if (c.awoken_ && c.enabled_ && obj.activeInHierarchy_) DisableComponent(c);
+  if (!alive || c.destroyed_) return;
   c.destroyed_ = true;
-  if (c.routineCount_ > 0) StopRoutines(c);
-  CancelInvoke(c, {});
+  scheduler_.OwnerGone(c);
   if (c.awoken_) c.CallOnDestroy();
+  if (!alive) return;
+  RemoveTicks(c);
   auto it = std::find_if(obj.components_.begin(), obj.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != obj.components_.end()) obj.components_.erase(it);
 }
 
-void World::CompactObjects() {
-  // Only once a quarter of the slots are holes (and at least 64): a busy scene that creates and
-  // removes effects every frame would otherwise walk and move every object every few frames.
-  if (objectHoles_ < 64 || objectHoles_ * 4 < objects_.size() + templates_.size()) return;
-  for (auto* store : {&objects_, &templates_}) {
-    size_t out = 0;
-    for (size_t i = 0; i < store->size(); ++i) {
-      if (!(*store)[i]) continue;
-      (*store)[i]->storeIndex_ = out;
-      (*store)[out++] = std::move((*store)[i]);
-    }
-    store->resize(out);
-  }
-  objectHoles_ = 0;
-}
-
 void World::ClearScene() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this);
-  for (auto* store : {&objects_, &templates_})
-    for (size_t i = 0; i < store->size(); ++i) {
-      GameObject* o = (*store)[i].get();
+  // By index and read again each time: removal steps may create objects.
+  for (const ObjectStore::Slots* slots : {&store_.objects(), &store_.templates()})
+    for (size_t i = 0; i < slots->size(); ++i) {
+      GameObject* o = (*slots)[i].get();
       if (o && !o->transform_.parent() && !o->keepAcrossLoads_) DestroyNow(*o);
     }
-  pendingDestroys_.clear();
+  // Removals the removal steps asked for (of kept objects too) happen now, not never.
   FlushDestroys();
-  CompactObjects();
+  store_.Compact();
 }
 
 // ---------------------------------------------------------------- search
 
-namespace {
-// Most objects keep the default tag and nobody searches for it; leaving them out of the index
-// spares every copy and removal an ordered insert and erase. A search for it scans instead.
-constexpr std::string_view kDefaultTag = "Untagged";
-}  // namespace
-
-void World::IndexTag(GameObject& obj, bool add) {
-  if (obj.tag_ == kDefaultTag) return;
-  auto& list = tagIndex_[obj.tag_];
-  auto pos = std::lower_bound(list.begin(), list.end(), obj.serial_,
-                              [](GameObject* o, uint64_t serial) { return o->serial_ < serial; });
-  if (add) {
-    if (pos == list.end() || *pos != &obj) list.insert(pos, &obj);
-  } else if (pos != list.end() && *pos == &obj) {
-    list.erase(pos);
-  }
-}
-
-GameObject* World::FindWithTag(std::string_view tag) const {
-  if (tag == kDefaultTag) {
-    for (auto& o : objects_)
-      if (o && o->activeInHierarchy_ && o->tag_ == kDefaultTag) return o.get();
-    return nullptr;
-  }
-  auto it = tagIndex_.find(tag);
-  if (it == tagIndex_.end()) return nullptr;
-  for (GameObject* o : it->second)
-    if (o->activeInHierarchy_) return o;
-  return nullptr;
-}
-
-void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-  out.clear();
-  if (tag == kDefaultTag) {
-    for (auto& o : objects_)
-      if (o && o->activeInHierarchy_ && o->tag_ == kDefaultTag) out.push_back(o.get());
-    return;
-  }
-  auto it = tagIndex_.find(tag);
-  if (it == tagIndex_.end()) return;
-  for (GameObject* o : it->second)
-    if (o->activeInHierarchy_) out.push_back(o);
-}
-
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  FindGameObjectsWithTag(tag, out);
+  store_.FindGameObjectsWithTag(tag, out);
   return out;
-}
-
-GameObject* World::Find(std::string_view name) const {
-  for (auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->name_ == name) return o.get();
-  return nullptr;
 }
 
 // ---------------------------------------------------------------- resources
@@ -447,137 +435,29 @@ void World::RegisterResource(std::string path, ResourceBuilder builder) {
 }
 
 GameObject* World::LoadResource(std::string_view path) {
-  if (auto it = resources_.find(path); it != resources_.end()) return it->second;
+  auto cached = resources_.find(path);
+  if (cached != resources_.end())
+    if (GameObject* root = cached->second.get()) return root;  // otherwise it was removed: build it again
   auto b = resourceBuilders_.find(path);
   if (b == resourceBuilders_.end()) {
     Log::Warning("resources: nothing at '", path, "'");
     return nullptr;
   }
+  ResourceBuilder build = b->second;  // the builder may register resources
   std::string_view leaf = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
   GameObject& root = CreateTemplate(std::string(leaf));
   root.keepAcrossLoads_ = true;
-  b->second(*this, root);
-  resources_.emplace(std::string(path), &root);
+  build(*this, root);
+  resources_.insert_or_assign(std::string(path), Ref<GameObject>(root));
   return &root;
-}
-
-// ---------------------------------------------------------------- routines and delayed calls
-
-void World::StartRoutine(Component& owner, Routine routine) {
-  Routine::Handle h = routine.Release();
-  if (!h) return;
-  h.promise().world = this;
-  ++owner.routineCount_;
-  routines_.push_back({h, Ref<Component>(owner), &owner, false, 0, -1});
-  ResumeRoutine(routines_.size() - 1);
-}
-
-void World::ResumeRoutine(size_t index) {
-  Routine::Handle h = routines_[index].handle;
-  runningRoutines_.push_back(h);
-  h.resume();
-  runningRoutines_.pop_back();
-  RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
-  if (h.done() || e.stopRequested) {
-    EndRoutine(e);
-    return;
-  }
-  e.wakeTime = h.promise().wakeTime;
-  e.wakeFrame = h.promise().wakeFrame;
-}
-
-void World::EndRoutine(RoutineEntry& e) {
-  if (!e.handle) return;
-  e.handle.destroy();
-  e.handle = {};
-  if (Component* c = e.owner.get()) --c->routineCount_;
-}
-
-void World::StopRoutines(Component& owner) {
-  for (auto& e : routines_) {
-    if (!e.handle || e.ownerRaw != &owner) continue;
-    bool running = std::find(runningRoutines_.begin(), runningRoutines_.end(), e.handle) != runningRoutines_.end();
-    if (running)
-      e.stopRequested = true;
-    else
-      EndRoutine(e);
-  }
-}
-
-void World::RunRoutines() {
-  ++routineLoopDepth_;
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineEntry& e = routines_[i];
-    if (!e.handle) continue;
-    bool due = e.wakeFrame >= 0 ? frameCount_ >= e.wakeFrame : time_ >= e.wakeTime - 1e-9;
-    if (!due) continue;
-    if (!e.owner.get()) {  // its owner went without stopping it (it normally does)
-      e.handle.destroy();
-      e.handle = {};
-      continue;
-    }
-    ResumeRoutine(i);
-  }
-  --routineLoopDepth_;
-  if (routineLoopDepth_ == 0)
-    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
-}
-
-void World::Invoke(Component& owner, std::string_view method, float delay, float repeatRate) {
-  invokes_.push_back({Ref<Component>(owner), &owner, std::string(method), timeAsDouble() + delay, repeatRate, false});
-}
-
-void World::CancelInvoke(Component& owner, std::string_view method) {
-  for (auto& e : invokes_)
-    if (e.ownerRaw == &owner && (method.empty() || e.method == method)) e.cancelled = true;
-}
-
-bool World::IsInvoking(const Component& owner, std::string_view method) const {
-  for (auto& e : invokes_)
-    if (!e.cancelled && e.ownerRaw == &owner && (method.empty() || e.method == method) && e.owner.get()) return true;
-  return false;
-}
-
-void World::RunInvokes() {
-  size_t n = invokes_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (invokes_[i].cancelled || time_ < invokes_[i].time - 1e-9) continue;
-    Component* owner = invokes_[i].owner.get();
-    if (!owner) {
-      invokes_[i].cancelled = true;
-      continue;
-    }
-    std::string method = invokes_[i].method;  // the list may grow while the call runs
-    if (invokes_[i].repeat > 0)
-      invokes_[i].time += invokes_[i].repeat;
-    else
-      invokes_[i].cancelled = true;
-    if (!owner->OnMessage(method, {}))
-      Log::Warning("'", owner->gameObject().name(), "' has no method '", method, "' to invoke");
-  }
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
-}
-
-void World::RunTimedDestroys() {
-  size_t n = timedDestroys_.size();
-  for (size_t i = 0; i < n; ++i) {
-    TimedDestroy& d = timedDestroys_[i];
-    if (time_ < d.time - 1e-9) continue;
-    if (GameObject* o = d.object.get()) Destroy(*o);
-    if (Component* c = d.component.get()) Destroy(*c);
-    d.object.Reset();
-    d.component.Reset();
-    d.time = -1;
-  }
-  std::erase_if(timedDestroys_, [](const TimedDestroy& d) { return d.time < 0; });
 }
 
 // ---------------------------------------------------------------- the loop
 
 void World::SetFixedDeltaTime(float seconds) {
-  if (seconds <= 0) {
-    Log::Warning("world: fixed step of ", seconds, " s ignored");
+  // Written so that NaN fails too: a NaN step is never due, and no fixed step would run again.
+  if (!(seconds > 0) || !std::isfinite(seconds)) {
+    Log::Warning("world: fixed step of ", seconds, " s refused; it stays ", fixedDeltaTime_, " s");
     return;
   }
   fixedDeltaTime_ = seconds;
@@ -614,9 +494,7 @@ void World::Step(float frameDelta) {
   FlushDestroys();
   RunTicks(kUpdateList, &Component::CallUpdate);
   FlushDestroys();
-  RunRoutines();
-  RunInvokes();
-  RunTimedDestroys();
+  scheduler_.RunDue();
   FlushDestroys();
   RunTicks(kLateList, &Component::CallLateUpdate);
   FlushDestroys();

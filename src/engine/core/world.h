@@ -1,5 +1,6 @@
 #pragma once
-// The World owns every scene object and runs the frame loop:
+// The World holds the scene (its object store), the clock, the systems and the scheduler, and runs
+// the frame loop:
 //   for each fixed step due: pending starts, FixedUpdate, systems' fixed step (physics and its
 //   notifications); then systems' frame input (touch, user interface); pending starts; Update;
 //   due routines, delayed calls and timed removals; LateUpdate; a pending scene load; drawing.
@@ -17,9 +18,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/host.h"
+#include "engine/core/object_store.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scenes.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/settings.h"
 
 namespace engine {
@@ -72,33 +75,37 @@ class World {
   void DestroyImmediate(GameObject& obj);
 
   // Active objects, in creation order.
-  GameObject* FindWithTag(std::string_view tag) const;
-  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  GameObject* FindWithTag(std::string_view tag) const { return store_.FindWithTag(tag); }
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    store_.FindGameObjectsWithTag(tag, out);
+  }
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  GameObject* Find(std::string_view name) const;  // first active object with that name
+  // First active object with that name.
+  GameObject* Find(std::string_view name) const { return store_.Find(name); }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_)
+    for (auto& o : store_.objects())
       if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy())) o->GetComponents(out);
     return out;
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_)
+    for (auto& o : store_.objects())
       if (o && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy()))
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
-  size_t liveObjectCount() const { return liveObjects_; }
+  size_t liveObjectCount() const { return store_.liveCount(); }
   template <class F>
   void ForEachObject(F&& f) const {
-    for (auto& o : objects_)
+    for (auto& o : store_.objects())
       if (o) f(*o);
   }
 
   // Building several objects at once: lifecycle (Awake, OnEnable) runs when the outermost
-  // scope ends, over the new objects in creation order, as a scene load does.
+  // scope ends, over the new objects in creation order, as a scene load does. Every new object
+  // is in the scene and active before the first Awake runs, so Awake finds any of them.
   class BuildScope {
    public:
     explicit BuildScope(World& w);
@@ -108,9 +115,10 @@ class World {
 
    private:
     World& world_;
+    size_t firstRoot_ = 0;  // this scope's roots in the world's list of built roots
   };
 
-  // --- resources: templates by path, built on first load and kept for the whole run ---
+  // --- resources: templates by path, built on first load and kept while they exist ---
   using ResourceBuilder = std::function<void(World&, GameObject& root)>;
   void RegisterResource(std::string path, ResourceBuilder builder);
   GameObject* LoadResource(std::string_view path);
@@ -158,56 +166,60 @@ class World {
     return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
   }
 
-  // --- used by components and objects ---
-  void StartRoutine(Component& owner, Routine routine);
-  void StopRoutines(Component& owner);
-  void Invoke(Component& owner, std::string_view method, float delay, float repeatRate);
-  void CancelInvoke(Component& owner, std::string_view method);  // empty: all of them
-  bool IsInvoking(const Component& owner, std::string_view method) const;
+  // --- routines and delayed calls (components reach them through their own calls) ---
+  Scheduler& scheduler() { return scheduler_; }
+  void StartRoutine(Component& owner, Routine routine) { scheduler_.StartRoutine(owner, std::move(routine)); }
+  void StopRoutines(Component& owner) { scheduler_.StopRoutines(owner); }
+  void Invoke(Component& owner, std::string_view method, float delay, float repeatRate) {
+    scheduler_.Invoke(owner, method, delay, repeatRate);
+  }
+  // Empty name: all of them.
+  void CancelInvoke(Component& owner, std::string_view method) { scheduler_.CancelInvoke(owner, method); }
+  bool IsInvoking(const Component& owner, std::string_view method) const {
+    return scheduler_.IsInvoking(owner, method);
+  }
 
   // Destroys every object that is not kept across loads (scene change).
   void ClearScene();
-  // Called by Transform::SetParent: the object may have become active or inactive.
-  void ParentChanged(GameObject& obj);
 
  private:
   friend class GameObject;
   friend class Component;
-  friend struct Routine::promise_type::SecondsAwaiter;
-  friend struct Routine::promise_type::FrameAwaiter;
-  friend class SceneManager;
+  friend class Transform;
 
   GameObject& NewObject(std::string name);
   GameObject& CloneTree(const GameObject& src, Transform* parent, CloneScope& scope);
-  void GoLive(GameObject& root);
+  // Called by Transform::SetParent: the object may have become active or inactive.
+  void ParentChanged(GameObject& obj);
+
+  // Activation. See the file comment of object_store.h for how hierarchy walks treat handlers
+  // that reshape the tree; an object asked to go is never activated or enabled again.
+  void Introduce(GameObject& root);
+  void GoLive(size_t firstRoot);
+  void MarkLive(GameObject& obj, bool parentActive);
+  void AwakeTree(GameObject& obj, bool parentActive);
   void RefreshActive(GameObject& obj, bool parentActive);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
+
+  // Ticking.
   void AddTicks(Component& c);
   void RemoveTicks(Component& c);
   void QueueStart(Component& c);
   void RunPendingStarts();
   void RunTicks(int list, void (Component::*hook)());
   void CompactTicks(int list);
+  void FixedStep();
+
+  // Removal.
   void FlushDestroys();
   void DestroyNow(GameObject& obj);
-  void DestroyComponentNow(Component& c);
-  void RunRoutines();
-  void RunInvokes();
-  void RunTimedDestroys();
-  void FixedStep();
-  void IndexTag(GameObject& obj, bool add);
-  void CompactObjects();
-  void Introduce(GameObject& root);
-  void SetLiveTree(GameObject& obj, bool live);
+  void RemoveTree(GameObject& obj);
   void CallOnDestroyTree(GameObject& obj);
   void ReleaseTree(GameObject& obj);
+  void DestroyComponentNow(Component& c);
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order, holes compacted
-  std::vector<std::unique_ptr<GameObject>> templates_;
-  size_t liveObjects_ = 0;
-  size_t objectHoles_ = 0;
-  uint64_t nextSerial_ = 1;
+  ObjectStore store_;
   int buildDepth_ = 0;
   std::vector<Ref<GameObject>> builtRoots_;
 
@@ -216,46 +228,13 @@ class World {
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;
-  struct TimedDestroy {
-    Ref<GameObject> object;
-    Ref<Component> component;
-    double time;
-  };
-  std::vector<TimedDestroy> timedDestroys_;
-
-  struct RoutineEntry {
-    Routine::Handle handle;
-    Ref<Component> owner;
-    Component* ownerRaw;
-    bool stopRequested;  // stopped from inside its own body: destroyed once it suspends
-    // Copied from the promise after every resume, so that the per-frame scan of waiting
-    // routines reads this list only and never touches the coroutine frames.
-    double wakeTime = 0;
-    long wakeFrame = -1;
-  };
-  void ResumeRoutine(size_t index);
-  void EndRoutine(RoutineEntry& e);
-  std::vector<RoutineEntry> routines_;
-  std::vector<Routine::Handle> runningRoutines_;  // nested resumes, innermost last
-  int routineLoopDepth_ = 0;
-  struct InvokeEntry {
-    Ref<Component> owner;
-    Component* ownerRaw;
-    std::string method;
-    double time;
-    float repeat;  // <= 0: once
-    bool cancelled;
-  };
-  std::vector<InvokeEntry> invokes_;
-
-  struct TagIndexHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::vector<GameObject*>, TagIndexHash, std::equal_to<>> tagIndex_;
+  // Objects that a handler moved while their removal steps ran: the removal releases them too,
+  // wherever they went. Shared by nested removals, each above the one it interrupted.
+  std::vector<Ref<GameObject>> leftDuringRemoval_;
+  Scheduler scheduler_{*this};
 
   std::map<std::string, ResourceBuilder, std::less<>> resourceBuilders_;
-  std::map<std::string, GameObject*, std::less<>> resources_;
+  std::map<std::string, Ref<GameObject>, std::less<>> resources_;
 
   double time_ = 0;
   double fixedTime_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -108,4 +109,77 @@ TEST(HostQueue, MessagesArriveOnTheMainThreadInOrder) {
   world.host().Call("TestADShowNative", "108");
   ASSERT_EQ(world.host().commands().size(), 1u);
   EXPECT_EQ(world.host().commands()[0].text, "108");
+}
+
+TEST(Resources, ATemplateThatWasRemovedIsBuiltAgain) {
+  World world;
+  int builds = 0;
+  world.RegisterResource("FX/coin", [&](World& w, GameObject& root) {
+    ++builds;
+    w.CreateObject("coin", &root.transform());
+  });
+  GameObject* first = world.LoadResource("FX/coin");
+  ASSERT_NE(first, nullptr);
+  world.Destroy(*first);
+  world.Step(1.0f / 60);
+  GameObject* second = world.LoadResource("FX/coin");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(builds, 2);
+  EXPECT_TRUE(second->isTemplate());
+  EXPECT_NE(second->transform().Find("coin"), nullptr);
+  EXPECT_EQ(world.LoadResource("FX/coin"), second);
+}
+
+TEST(Scenes, RegisteringScenesWhileALoadIsPendingKeepsTheLoad) {
+  for (bool async : {false, true}) {
+    World world;
+    int starts = 0;
+    RegisterTwoScenes(world, &starts);
+    world.scenes().LoadSceneNow("first");
+    if (async)
+      ASSERT_TRUE(world.scenes().LoadSceneAsync("second"));
+    else
+      ASSERT_TRUE(world.scenes().LoadScene("second"));
+    // Enough new scenes that the list of registered scenes moves in memory.
+    for (int i = 0; i < 64; ++i) world.scenes().Register("extra" + std::to_string(i), 10 + i, [](World&) {});
+    world.RunFrames(2);
+    EXPECT_EQ(world.scenes().activeScene().name, "second");
+    EXPECT_EQ(world.scenes().activeScene().buildIndex, 1);
+    EXPECT_NE(world.Find("in-second"), nullptr);
+  }
+}
+
+namespace {
+
+// Looks for objects made after its own by the same scene builder.
+struct Seeker : Behaviour<Seeker> {
+  GameObject* byTag = nullptr;
+  GameObject* byName = nullptr;
+  GameObject* child = nullptr;
+  bool laterWasActive = false;
+  void Awake() {
+    byTag = world().FindWithTag("later");
+    byName = world().Find("later root");
+    child = world().Find("later child");
+    laterWasActive = byName && byName->activeInHierarchy();
+  }
+};
+
+}  // namespace
+
+TEST(Scenes, EveryObjectOfASceneIsThereBeforeTheFirstAwake) {
+  World world;
+  world.scenes().Register("s", 0, [](World& w) {
+    w.CreateObject("seeker").AddComponent<Seeker>();
+    GameObject& later = w.CreateObject("later root");
+    later.SetTag("later");
+    w.CreateObject("later child", &later.transform());
+  });
+  world.scenes().LoadSceneNow("s");
+  auto* seeker = world.FindObjectOfType<Seeker>();
+  ASSERT_NE(seeker, nullptr);
+  EXPECT_EQ(seeker->byTag, world.Find("later root"));
+  EXPECT_NE(seeker->byName, nullptr);
+  EXPECT_NE(seeker->child, nullptr);
+  EXPECT_TRUE(seeker->laterWasActive);
 }
