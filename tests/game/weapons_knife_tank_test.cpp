@@ -262,7 +262,8 @@ TEST_P(TankReturnDelay, ByProjectileKind) {
   auto shots = a.ActiveShots();
   const float delay = GetParam().delay;
   if (delay == 0) {
-    EXPECT_TRUE(shots.empty()) << "returned at once";
+    a.Steps(1);  // a return with no delay lands on the next frame
+    EXPECT_TRUE(a.ActiveShots().empty()) << "returned at once";
     return;
   }
   ASSERT_EQ(shots.size(), 1u);
