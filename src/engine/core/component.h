@@ -50,8 +50,8 @@ class Component : public Object {
   T* GetComponent() const;
 
   // Starts a routine owned by this component; it runs at once up to its first wait.
-  void StartCoroutine(Routine routine);
-  void StopAllCoroutines();
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
 
   // Delayed calls by name; the name is delivered to OnMessage when due.
   void Invoke(std::string_view method, float delay);

@@ -59,9 +59,9 @@ void Component::SetEnabled(bool on) {
     world().DisableComponent(*this);
 }
 
-void Component::StartCoroutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
+void Component::StartRoutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
 
-void Component::StopAllCoroutines() { world().StopRoutines(*this); }
+void Component::StopAllRoutines() { world().StopRoutines(*this); }
 
 void Component::Invoke(std::string_view method, float delay) { world().Invoke(*this, method, delay, 0); }
 

@@ -7,7 +7,7 @@
 //     ...
 //     co_await engine::NextFrame{};
 //   }
-//   StartCoroutine(Blink());
+//   StartRoutine(Blink());
 #include <coroutine>
 #include <cstddef>
 #include <exception>
@@ -17,7 +17,7 @@ namespace engine {
 
 class World;
 
-// Coroutine frames come from a recycling allocator, so that starting a routine in steady state
+// Routine frames come from a recycling allocator, so that starting a routine in steady state
 // (a delayed pool return per shot) does not touch the heap.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* p, std::size_t size);

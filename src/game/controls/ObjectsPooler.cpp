@@ -158,7 +158,7 @@ GameObject* ObjectsPooler::GetPooledProjectile(GameObject* objectToPool, bool au
 void ObjectsPooler::ReturnPooledProjectile(GameObject* projectile, float seconds) {
   if (!projectile || !projectile->activeSelf()) return;
   // On the pool's own object, so that it keeps running while the projectile is inactive.
-  StartCoroutine(ReturnAfter(*projectile, seconds));
+  StartRoutine(ReturnAfter(*projectile, seconds));
 }
 
 engine::Routine ObjectsPooler::ReturnAfter(Ref<GameObject> projectile, float seconds) {

@@ -8,7 +8,7 @@ namespace game {
 void autoFireCD::begin() {
   // The point is taken at once: the arena manager looks for the next free point right after.
   if (engine::GameObject* point = autoFirePoint.get()) point->SetActive(false);
-  StartCoroutine(waitAutoCD());
+  StartRoutine(waitAutoCD());
 }
 
 engine::Routine autoFireCD::waitAutoCD() {

@@ -152,9 +152,9 @@ void btncontrol::StartAutoFire() {
   // The end is timed on the manager, which stays active: closing the selector (which hides this
   // button) must not stop the auto-fire from ending.
   if (gameManage* manager = gm.get())
-    manager->StartCoroutine(waitAutoFire());
+    manager->StartRoutine(waitAutoFire());
   else
-    StartCoroutine(waitAutoFire());
+    StartRoutine(waitAutoFire());
   lastTime = world().time();
   FixedUpdate();  // the label reads the full duration at once, not one physics step later
 }

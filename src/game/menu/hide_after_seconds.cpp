@@ -5,8 +5,8 @@
 namespace game {
 
 void HideAfterSeconds::OnEnable() {
-  StopAllCoroutines();  // shown again: the wait starts afresh
-  StartCoroutine(HideLater());
+  StopAllRoutines();  // shown again: the wait starts afresh
+  StartRoutine(HideLater());
 }
 
 engine::Routine HideAfterSeconds::HideLater() {

@@ -8,7 +8,7 @@ namespace game {
 void cameraJump::camera_jump() {
   cameraJumpDO = true;
   positionTemp = transform().localPosition();
-  StartCoroutine(EndShakeAfter(jumpLength));
+  StartRoutine(EndShakeAfter(jumpLength));
 }
 
 void cameraJump::Update() {
@@ -17,7 +17,7 @@ void cameraJump::Update() {
   float ry = world().random().Range(-strength, strength);
   transform().SetLocalPosition(positionTemp + engine::Vec3{rx, ry, 0});
   jumpDO = false;
-  StartCoroutine(AllowJitterAfter(jumpCD));
+  StartRoutine(AllowJitterAfter(jumpCD));
 }
 
 engine::Routine cameraJump::EndShakeAfter(float seconds) {

@@ -54,8 +54,8 @@ TEST(Routines, DeactivatingTheOwnerStopsItsRoutineOnly) {
   World world;
   auto& a = world.CreateObject("a").AddComponent<Ticker>();
   auto& b = world.CreateObject("b").AddComponent<Ticker>();
-  a.StartCoroutine(a.Count(0.1f));
-  b.StartCoroutine(b.Count(0.1f));
+  a.StartRoutine(a.Count(0.1f));
+  b.StartRoutine(b.Count(0.1f));
   world.RunFor(0.55f);
   int aBefore = a.ticks;
   EXPECT_GE(aBefore, 4);
@@ -69,7 +69,7 @@ TEST(Routines, DeactivatingTheOwnerStopsItsRoutineOnly) {
 TEST(Routines, WaitSecondsResumesOnceTheTimeHasPassed) {
   World world;
   auto& t = world.CreateObject("t").AddComponent<Ticker>();
-  t.StartCoroutine(t.Once(1.0f));
+  t.StartRoutine(t.Once(1.0f));
   world.RunFor(0.9f);
   EXPECT_FALSE(t.finished);
   world.RunFor(0.2f);
@@ -79,7 +79,7 @@ TEST(Routines, WaitSecondsResumesOnceTheTimeHasPassed) {
 TEST(Routines, NextFrameResumesInTheFollowingFrame) {
   World world;
   auto& t = world.CreateObject("t").AddComponent<Ticker>();
-  t.StartCoroutine(t.Frames());
+  t.StartRoutine(t.Frames());
   EXPECT_EQ(t.ticks, 1) << "a routine runs at once up to its first wait";
   world.Step(1.0f / 60);
   EXPECT_EQ(t.ticks, 2);
@@ -90,7 +90,7 @@ TEST(Routines, NextFrameResumesInTheFollowingFrame) {
 TEST(Routines, ARoutineMayDeactivateItsOwnObject) {
   World world;
   auto& t = world.CreateObject("t").AddComponent<Ticker>();
-  t.StartCoroutine(t.DeactivateSelf());
+  t.StartRoutine(t.DeactivateSelf());
   world.RunFor(0.5f);
   EXPECT_EQ(t.ticks, 1);
 }
@@ -123,7 +123,7 @@ TEST(Routines, RemovingTheOwnerEndsTheRoutine) {
   GameObject& o = world.CreateObject("o");
   auto& c = o.AddComponent<Counter>();
   c.resumes = &resumes;
-  c.StartCoroutine(c.Forever(&ended));
+  c.StartRoutine(c.Forever(&ended));
   world.RunFor(0.2f);
   EXPECT_GE(resumes, 3);
   EXPECT_FALSE(ended);
@@ -155,12 +155,12 @@ struct FrameLog : Behaviour<FrameLog> {
   void Update() {
     if (!startInUpdate) return;
     startInUpdate = false;
-    StartCoroutine(zero ? WaitZero() : WaitOneFrame());
+    StartRoutine(zero ? WaitZero() : WaitOneFrame());
   }
   void FixedUpdate() {
     if (!startInFixed) return;
     startInFixed = false;
-    StartCoroutine(zero ? WaitZero() : WaitOneFrame());
+    StartRoutine(zero ? WaitZero() : WaitOneFrame());
   }
 };
 
@@ -193,7 +193,7 @@ TEST(Routines, ARoutineStartedOnAnInactiveObjectIsRefused) {
   auto& t = o.AddComponent<Ticker>();
   o.SetActive(false);
   LogCapture log;
-  t.StartCoroutine(t.Frames());
+  t.StartRoutine(t.Frames());
   EXPECT_EQ(t.ticks, 0) << "the body ran up to its first wait";
   EXPECT_TRUE(log.Contains("'sleeper' is inactive"));
   o.SetActive(true);
