@@ -97,8 +97,16 @@ struct Result {
   long coins = 0;
   size_t peakProjectiles = 0;
   size_t peakObjects = 0;
-  double allocsPerStep = 0;
+  double allocsPerStep = 0;      // median: most steps fire nothing
+  double allocsPerStepMean = 0;  // every copy of an effect or coin counts here
 };
+
+double Mean(const std::vector<uint64_t>& v) {
+  if (v.empty()) return 0;
+  double sum = 0;
+  for (uint64_t n : v) sum += static_cast<double>(n);
+  return sum / static_cast<double>(v.size());
+}
 
 double Median(std::vector<uint64_t>& v) {
   if (v.empty()) return 0;
@@ -143,6 +151,7 @@ class EngineArena {
     r.shots = shots_;
     r.hits = hits_;
     r.coins = manager_->coinCount;
+    r.allocsPerStepMean = Mean(allocs);
     r.allocsPerStep = Median(allocs);
     return r;
   }
@@ -569,10 +578,10 @@ int ArenaStress(const bench::Args& args) {
   }
   std::printf(
       "bench=arena-stress K=%ld steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
-      "peak_live_objects=%zu allocs_per_step=%.0f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld "
+      "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld "
       "bullet_peak_live_projectiles=%zu ratio=%.2f\n",
       k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
-      game.allocsPerStep, plain.wallSeconds, plain.shots, plain.hits, plain.peakProjectiles,
+      game.allocsPerStep, game.allocsPerStepMean, plain.wallSeconds, plain.shots, plain.hits, plain.peakProjectiles,
       plain.wallSeconds > 0 ? game.wallSeconds / plain.wallSeconds : 0.0);
   return 0;
 }
