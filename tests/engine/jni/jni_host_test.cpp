@@ -14,6 +14,12 @@
 
 #include "engine/core/log.h"
 
+// The JVM keeps memory until the process ends (compiler and class data); the leak checker
+// of the sanitizer build leaves that alone, and only that.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\n";
+}
+
 namespace {
 
 using engine::Host;
