@@ -326,13 +326,14 @@ JniHostInbox::JniHostInbox(JNIEnv* env, std::string_view bridgeClass, Host& host
   }
   std::lock_guard lock(inboxMutex);
   inboxHost = &host;
+  host_ = &host;
   registered_ = true;
 }
 
 JniHostInbox::~JniHostInbox() {
   if (!registered_) return;
   std::lock_guard lock(inboxMutex);
-  inboxHost = nullptr;
+  if (inboxHost == host_) inboxHost = nullptr;  // a newer inbox may have taken over
 }
 
 }  // namespace engine

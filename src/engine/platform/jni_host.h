@@ -41,6 +41,8 @@ class JniHostBackend : public HostBackend {
 // Registers the native method on the bridge class, named in JNI or dotted form
 // ("com/example/HostBridge" or "com.example.HostBridge"), so that its calls post into `host`.
 // While the inbox lives, any Java thread may post; afterwards posts are logged and dropped.
+// On Android, build it on a thread that came from Java (JNI_OnLoad or a call from the
+// activity): a natively attached thread's FindClass sees only the system classes.
 class JniHostInbox {
  public:
   JniHostInbox(JNIEnv* env, std::string_view bridgeClass, Host& host);
@@ -52,6 +54,7 @@ class JniHostInbox {
 
  private:
   bool registered_ = false;
+  Host* host_ = nullptr;
 };
 
 }  // namespace engine

@@ -312,9 +312,15 @@ TEST_F(JniHostTest, WithoutAnActivityACommandLogsAndSendsNothing) {
 
 // A thread the JVM has never seen is attached for the call and detached after it.
 TEST_F(JniHostTest, CommandsFromAnotherThreadAttachIt) {
-  std::thread worker([this] { host_.backend()->Call("quiet", "from a worker"); });
+  jint afterwards = JNI_OK;
+  std::thread worker([this, &afterwards] {
+    host_.backend()->Call("quiet", "from a worker");
+    JNIEnv* env = nullptr;
+    afterwards = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+  });
   worker.join();
   EXPECT_EQ(LastCall(), "quiet(from a worker)");
+  EXPECT_EQ(afterwards, JNI_EDETACHED);
 }
 
 // The game calls from its own loop and never returns to Java, so a leaked local reference
@@ -334,6 +340,21 @@ TEST_F(JniHostTest, ManyCallsLeakNoLocalReferences) {
   }
   EXPECT_EQ(live, 0);
   EXPECT_EQ(CallCount(), 20000);
+}
+
+// An inbox that goes away after a newer one took over leaves the newer one working.
+TEST_F(JniHostTest, AnOlderInboxGoingAwayKeepsTheNewerOne) {
+  auto older = std::make_unique<JniHostInbox>(env_, "jnitest.TestHostBridge", host_);
+  Host other;
+  std::vector<std::string> reached;
+  other.SetReceiver([&](const HostMessage& m) { reached.push_back(m.method); });
+  JniHostInbox newer(env_, "jnitest.TestHostBridge", other);
+  older.reset();
+  host_.Call("ADShowVideo", "buy");
+  AwaitAnswers();
+  EXPECT_EQ(host_.Deliver(), 0);
+  EXPECT_EQ(other.Deliver(), 1);
+  EXPECT_EQ(reached, std::vector<std::string>{"callMsg"});
 }
 
 TEST_F(JniHostTest, AMissingBridgeClassLogsAndRegistersNothing) {
