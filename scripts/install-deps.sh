@@ -11,6 +11,7 @@ packages=(
   fonts-droid-fallback fonts-wqy-microhei fonts-dejavu-core
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
   xvfb xauth
 )
 
