@@ -5,6 +5,7 @@
 #include "content/game_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
+#include "content/publisher_objects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_handlers.h"
@@ -137,6 +138,7 @@ void BuildGame(World& world) {
   rate.AddComponent<game::UICompatibility>();
 
   BuildManager(world, arena, targets, arsenal, hud, music);
+  AddPublisherObjects(world);
 }
 
 }  // namespace
