@@ -5,9 +5,9 @@
 
 #include "content/charselect_parts.h"
 #include "content/game_parts.h"
+#include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
-#include "content/publisher_objects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"

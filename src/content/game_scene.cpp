@@ -3,9 +3,9 @@
 #include "content/game_scene.h"
 
 #include "content/game_parts.h"
+#include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
-#include "content/publisher_objects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_handlers.h"

@@ -1,8 +1,8 @@
 // The scenes before the menu: the start-up scene "ZPrivacyPolicy" (build index 0) and the
 // loading scene (build index 1) whose LoadingScene brings up "charSelect" in the background.
 #include "content/charselect_scene.h"
-#include "content/registry.h"
 #include "content/publisher_objects.h"
+#include "content/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"

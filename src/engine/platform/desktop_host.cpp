@@ -27,6 +27,11 @@ class VideoStandIn : public Behaviour<VideoStandIn> {
   void Close() {
     if (!done_) Finish(video.closed);
   }
+  // Replaced by a newer video: goes without an answer.
+  void Withdraw() {
+    done_ = true;
+    world().Destroy(gameObject());
+  }
 
  private:
   int Seconds() const { return static_cast<int>(std::ceil(std::max(0.0f, remaining))); }
@@ -61,7 +66,7 @@ void DesktopHost::Call(std::string_view method, std::string_view text) {
 }
 
 void DesktopHost::ShowVideo(std::string_view method, const HostVideo& video) {
-  if (GameObject* shown = world_.Find(kStandInName)) world_.DestroyImmediate(*shown);  // a new video replaces it
+  for (VideoStandIn* shown : world_.FindObjectsOfType<VideoStandIn>()) shown->Withdraw();  // a new video replaces it
   Log::Info("desktop host: showing a stand-in video for '", method, "'");
   World::BuildScope scope(world_);
   auto& root = world_.CreateObject(kStandInName);
