@@ -68,6 +68,10 @@ struct MenuUiBuild {
   // Value labels beside the volume sliders.
   engine::Text* musicValue = nullptr;
   engine::Text* effectsValue = nullptr;
+  // The free-coin offer's button and its price label, and the native-advert button.
+  engine::GameObject* freeCoinBtn = nullptr;
+  engine::Text* freeCoinText = nullptr;
+  engine::GameObject* nativeAdBtn = nullptr;
 };
 // With `developer`, the buttons that erase or grant progress are part of the main menu.
 MenuUiBuild BuildMenuUi(engine::World& world, bool developer);

@@ -5,6 +5,7 @@
 
 #include "content/charselect_parts.h"
 #include "content/game_parts.h"
+#include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -12,6 +13,8 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/menu/rate_prompt.h"
+#include "game/publisher/ShowAdOnClickBtn.h"
+#include "game/publisher/freeCoin.h"
 #include "game/menu/ShopItem.h"
 #include "game/menu/gameManage_charSelect.h"
 
@@ -31,6 +34,8 @@ constexpr const char* kVideoChannel = "https://www.youtube.com/@arenabashgames";
 constexpr const char* kPublisherName = "Arena Bash Games";
 constexpr const char* kStoreSearch = "market://search?q=pub:";
 constexpr const char* kStoreDetails = "market://details?id=";
+// Coins the free-coin offer pays per watched video.
+constexpr int kFreeCoins = 50;
 
 void InstallServices(World& world) {
   engine::PhysicsWorld::Of(world).SetGravity({0, -9.81f, 0});
@@ -199,6 +204,19 @@ void BuildManager(World& world, const StageBuild& stage, const game_scene::Targe
   gm.publisherName = kPublisherName;
   gm.storeDetailsPrefix = kStoreDetails;
 
+  auto& offer = obj.AddComponent<game::freeCoin>();
+  offer.freeCoinCount = kFreeCoins;
+  offer.coinText.emplace_back(ui.coinText);
+  offer.freeCoinBtn.emplace_back(ui.freeCoinBtn);
+  offer.freeCoinText.emplace_back(ui.freeCoinText);
+  if (engine::Button* free = ui.Find("btnFreeCoin")) {
+    Ref<game::freeCoin> o(offer);
+    free->onClick.AddListener([o] {
+      if (game::freeCoin* f = o.get()) f->ShowRewardAD();
+    });
+  }
+  if (ui.nativeAdBtn) ui.nativeAdBtn->AddComponent<game::ShowAdOnClickBtn>();
+
   auto& prompt = obj.AddComponent<game::RatePrompt>();
   prompt.RateWindow = ui.rateWindow;
   prompt.Menu = ui.menu;
@@ -224,6 +242,7 @@ void BuildCharSelect(World& world) {
   MenuUiBuild ui = BuildMenuUi(world, ContentOptions::Of(world).dev);
   GameObject& music = Music(world);
   BuildManager(world, stage, targets, ui, music);
+  AddPublisherObjects(world);
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ class Builder {
     Button(m, "btnPlay", {0, 0.5f}, {190, 50}, {680, 190}, "PLAY", kGreen, 104);
     Button(m, "btnShop", {0, 0.5f}, {190, -140}, {680, 125}, "SHOP", kGold, 64);
     Button(m, "btnSettings", {0, 0.5f}, {190, -280}, {680, 125}, "SETTINGS", kBlue, 60);
+    FreeCoinButton(m);
+    out_.nativeAdBtn = &Button(m, "btnNativeAd", {1, 1}, {-40, -170}, {300, 90}, "AD", kBlue, 40).gameObject();
 
     const Color linkColors[] = {{0.23f, 0.35f, 0.6f, 1}, {0.86f, 0.3f, 0.22f, 1}, {0.9f, 0.12f, 0.12f, 1}, {0.25f, 0.7f, 0.4f, 1}};
     const char* names[] = {"btnFacebook", "btnGplus", "btnYoutube", "btnMoreGames"};
@@ -138,6 +140,16 @@ class Builder {
       Button(m, "btnDeleteAllPrefs", {1, 0}, {-40, 40}, {300, 90}, "Erase all", kRed, 36);
       Button(m, "btnAddMoreMoney", {1, 0}, {-360, 40}, {300, 90}, "+100000", kGold, 36);
     }
+  }
+
+  // "FREE" with the offer's price under it ("+50"), written by the offer itself.
+  void FreeCoinButton(Transform& m) {
+    auto& button = Button(m, "btnFreeCoin", {1, 1}, {-40, -40}, {300, 110}, "", kGreen, 40);
+    auto& caption = Box(world_, button.transform(), "caption", {0.5f, 1}, {0, -4}, {280, 56});
+    Label(caption, "FREE", 40, kGreen.ink);
+    auto& price = Box(world_, button.transform(), "freeCoinText", {0.5f, 0}, {0, 4}, {280, 50});
+    out_.freeCoinText = &Label(price, "", 36, kGreen.ink);
+    out_.freeCoinBtn = &button.gameObject();
   }
 
   void Shop(Transform& canvas) {

@@ -8,6 +8,7 @@
 #include "game/arena/save_notice.h"
 #include "game/arena/ShopList.h"
 #include "game/controls/WeaponButton.h"
+#include "game/publisher/Treasure.h"
 #include "game/controls/btncontrol.h"
 
 namespace content::game_scene {
@@ -82,6 +83,23 @@ GameObject& CanvasRoot(World& world, std::string name, int order, engine::Canvas
   scaler->referenceResolution = {1920, 1080};
   scaler->matchWidthOrHeight = 0.5f;
   return root;
+}
+
+// ----- the treasure offer, right: tap fast to fill the bar -----
+
+void TreasureOffer(World& world, Transform& canvas) {
+  auto& offer = CaptionButton(world, canvas, "btnTreasure", {1, 0.5f}, {-36, 120}, {220, 150}, "TREASURE",
+                              Color{1, 0.62f, 0.2f, 1}, 34);
+  auto& track = Box(world, offer.transform(), "barBack", {0.5f, 0}, {0, 12}, {190, 26});
+  Paint(track, Color{0, 0, 0, 0.5f}).raycastTarget = false;
+  auto& fill = Fill(world, track.transform(), "bar", 3);
+  auto& bar = Paint(fill, Color{1, 0.93f, 0.3f, 1});
+  bar.raycastTarget = false;
+  bar.type = engine::Image::Type::Filled;
+  bar.fillMethod = engine::Image::FillMethod::Horizontal;
+  auto& treasure = offer.AddComponent<game::Treasure>();
+  treasure.bar = bar;
+  treasure.button = offer.GetComponent<engine::Button>();
 }
 
 // ----- coin counter, top left -----
@@ -226,6 +244,7 @@ HudBuild BuildHud(World& world) {
   SaveNoticeLine(world, hud);
   out.showWeapons = &CaptionButton(world, hud.transform(), "btnShowWeapons", {0, 0}, {36, 36}, {300, 130}, "Weapons", kButton, 48);
   out.menu = &CaptionButton(world, hud.transform(), "btnMenu", {1, 1}, {-36, -36}, {200, 96}, "Menu", Color{0.9f, 0.9f, 0.95f, 1}, 40);
+  TreasureOffer(world, hud.transform());
 
   auto& bar = CanvasRoot(world, "WeaponBar", 1, out.cs2);
   Selector(world, bar.transform(), out);

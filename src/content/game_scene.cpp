@@ -3,6 +3,7 @@
 #include "content/game_scene.h"
 
 #include "content/game_parts.h"
+#include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -137,6 +138,7 @@ void BuildGame(World& world) {
   rate.AddComponent<game::UICompatibility>();
 
   BuildManager(world, arena, targets, arsenal, hud, music);
+  AddPublisherObjects(world);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The scenes before the menu: the start-up scene "ZPrivacyPolicy" (build index 0) and the
 // loading scene (build index 1) whose LoadingScene brings up "charSelect" in the background.
 #include "content/charselect_scene.h"
+#include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -56,6 +57,7 @@ void Backdrop(World& world, const char* caption) {
 void BuildStartup(World& world) {
   World::BuildScope scope(world);
   Backdrop(world, "ARENA BASH");
+  AddPublisherObjects(world);
   world.CreateObject("ZPrivacyPolicy").AddComponent<GoStraightOn>();
 }
 
@@ -63,6 +65,7 @@ void BuildLoading(World& world) {
   if (!engine::Input::Of(world)) engine::Input::Install(world);
   World::BuildScope scope(world);
   Backdrop(world, "Loading...");
+  AddPublisherObjects(world);
   auto& loader = world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   loader.mainScene = "charSelect";
   loader.eraseOnKeyR = ContentOptions::Of(world).dev;  // a player's keyboard never wipes progress

@@ -48,7 +48,8 @@ TEST(GameCli, AutoFireFromTheWeaponBarSendsItsAdvertCommand) {
   auto r = RunArena({"--headless", "--scene", "game", "--data-dir", data.string(), "--script", script.string()}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto s = Summary(r);
-  EXPECT_EQ(s["host_commands"], (nlohmann::json::array({{{"method", "TestADShowNative"}, {"text", "108"}}})));
+  EXPECT_EQ(s["host_commands"], (nlohmann::json::array({{{"method", "onReady"}, {"text", ""}},
+                                                        {{"method", "TestADShowNative"}, {"text", "108"}}})));
   EXPECT_GT(s["coins_in_memory"].get<int>(), 0) << "the pistol on its auto-fire point hits the target";
 }
 
@@ -112,7 +113,7 @@ TEST(GameCli, OnlyADevRunHasTheFreeUnlockButton) {
       ASSERT_GT(count, 20);
       for (int n = 0; n < count; ++n) EXPECT_EQ(s["stored"].value("atkObj" + std::to_string(n), 0), 1) << n;
       EXPECT_EQ(s["coins_in_memory"], 0) << "for free";
-      EXPECT_TRUE(s["host_commands"].empty()) << s["host_commands"].dump();
+      EXPECT_EQ(s["host_commands"], (nlohmann::json::array({{{"method", "onReady"}, {"text", ""}}})));
     } else {
       EXPECT_NE(r.err.find("BuyAllItems"), std::string::npos) << r.err;
       EXPECT_FALSE(s["stored"].contains("atkObj1")) << s["stored"].dump();

@@ -166,6 +166,8 @@ TEST_F(AutoFire, APressPlacesAWeaponOnTheFirstFreePointAndCountsDown) {
   ASSERT_EQ(s.world.host().commands().size(), 1u);
   EXPECT_EQ(s.world.host().commands()[0].method, "TestADShowNative");
   EXPECT_EQ(s.world.host().commands()[0].text, "108");
+  EXPECT_TRUE(log.Contains("<color=#005aff> ============== Cell: TestADShowNative , parame: 108 ============ </color>"))
+      << "the press goes through the publisher bridge";
 
   auto guns = Guns();
   ASSERT_EQ(guns.size(), 1u);

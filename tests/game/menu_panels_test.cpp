@@ -256,9 +256,9 @@ TEST(MenuLinks, TheLinkButtonsOpenTheirPagesAndThePrivacyButtonAsksTheHost) {
   menu.Click("btnSettings");
   ASSERT_TRUE(menu.Click("btnPrivacy"));
   const auto& commands = menu.world.host().commands();
-  ASSERT_EQ(commands.size(), 2u);
-  EXPECT_EQ(commands[1].method, "YinSiZhengCe");
-  EXPECT_EQ(commands[1].text, "");
+  ASSERT_EQ(commands.size(), 3u);  // the receiver's "onReady", the start-up's "onReqOperate"
+  EXPECT_EQ(commands[2].method, "YinSiZhengCe");
+  EXPECT_EQ(commands[2].text, "");
 }
 
 TEST(MenuLinks, ALinkOfAnotherKindIsRefusedWithALogLine) {
@@ -296,9 +296,9 @@ TEST(MenuDeveloper, EraseAllGrantsTheStartingCoinsAgainAndAsksTheHostOnceMore) {
   EXPECT_FLOAT_EQ(m.MusicSource->volume(), 0.5f);
   EXPECT_FALSE(menu.PriceShown());
   const auto& commands = menu.world.host().commands();
-  ASSERT_EQ(commands.size(), 2u);
-  EXPECT_EQ(commands[1].method, "onReqOperate");
-  EXPECT_EQ(commands[1].text, "1");
+  ASSERT_EQ(commands.size(), 3u);  // "onReady" first
+  EXPECT_EQ(commands[2].method, "onReqOperate");
+  EXPECT_EQ(commands[2].text, "1");
 }
 
 TEST(MenuDeveloper, AddMoreMoneyGrantsAHundredThousandHeldWithinRange) {

@@ -26,9 +26,10 @@ TEST(MenuShop, FirstStartStoresAndShowsTheStartingCoinsWithNothingWorn) {
   EXPECT_EQ(menu.manager().currentShopItemsIndex(), 0);
   EXPECT_EQ(menu.manager().currentShopItemIndex(), 0);
   EXPECT_EQ(menu.manager().currentShopItem(), &menu.Item(0, 0));
-  ASSERT_EQ(menu.world.host().commands().size(), 1u);
-  EXPECT_EQ(menu.world.host().commands()[0].method, "onReqOperate");
-  EXPECT_EQ(menu.world.host().commands()[0].text, "1");
+  ASSERT_EQ(menu.world.host().commands().size(), 2u);
+  EXPECT_EQ(menu.world.host().commands()[0].method, "onReady");
+  EXPECT_EQ(menu.world.host().commands()[1].method, "onReqOperate");
+  EXPECT_EQ(menu.world.host().commands()[1].text, "1");
 }
 
 TEST(MenuShop, AStoredZeroBecomesTheStartingGrantAndOtherCountsAreKept) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/arena/desktop_host_answers.h"
 #include "app/arena/options.h"
 #include "app/arena/run.h"
 #include "app/arena/script.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   // On the desktop the game's package identifier is a build setting of this program.
   engine::PlatformServices::Of(world).SetAppIdentifier(ARENA_PACKAGE_ID);
   content::RegisterAll(world);
+  // The publisher's host, played by the desktop; its channel record may come from the data folder.
+  arena_app::InstallDesktopHost(world, (options.dataDir.empty() ? std::string(".") : options.dataDir) + "/host_channel.json");
   std::string scene = options.scene.empty() ? world.scenes().NameOf(0) : options.scene;
   if (scene.empty()) return Refuse("no start-up scene is registered");
   if (!world.scenes().Has(scene))

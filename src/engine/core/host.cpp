@@ -15,15 +15,16 @@ void Host::Post(std::string_view method, std::string_view text) {
 }
 
 int Host::Deliver() {
+  // Only what was queued before this delivery began: a receiver that answers a message with
+  // another (or a host thread that keeps posting) would otherwise hold the frame for ever.
+  {
+    std::lock_guard lock(mutex_);
+    delivering_.swap(inbox_);
+  }
   int delivered = 0;
-  for (;;) {
-    HostMessage msg;
-    {
-      std::lock_guard lock(mutex_);
-      if (inbox_.empty()) break;
-      msg = std::move(inbox_.front());
-      inbox_.pop_front();
-    }
+  while (!delivering_.empty()) {
+    HostMessage msg = std::move(delivering_.front());
+    delivering_.pop_front();
     ++delivered;
     if (receiver_)
       receiver_(msg);

@@ -41,7 +41,8 @@ class Host {
   // Main thread: who receives delivered messages (the game's message receiver).
   using Receiver = std::function<void(const HostMessage&)>;
   void SetReceiver(Receiver r) { receiver_ = std::move(r); }
-  // Main thread: delivers every queued message in order; returns how many.
+  // Main thread: delivers, in order, the messages queued before the call; returns how many.
+  // Messages posted meanwhile (also by the receiver itself) wait for the next call.
   int Deliver();
 
  private:
@@ -49,6 +50,7 @@ class Host {
   std::vector<HostCommand> commands_;
   std::mutex mutex_;
   std::deque<HostMessage> inbox_;
+  std::deque<HostMessage> delivering_;  // main thread only
   Receiver receiver_;
 };
 

@@ -81,6 +81,12 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
   return FromPixels(w, h, std::move(pixels), std::move(name));
 }
 
+bool Texture::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  int channels = 0;
+  return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) == 1;
+}
+
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
   auto t = std::make_shared<Texture>(size, size, "Checker");
   int cell = std::max(1, t->width() / std::max(1, cells));

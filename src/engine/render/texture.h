@@ -31,6 +31,8 @@ class Texture {
                                              std::string name = "Texture");
   // Decodes PNG / JPEG bytes (stb_image); bad data gives nullptr and a log line.
   static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string name = "Texture");
+  // Reads only the size from PNG / JPEG bytes, without decoding: false when it is no picture.
+  static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
 
   // --- textures made by code ---
   // `cells` x `cells` squares of a and b.

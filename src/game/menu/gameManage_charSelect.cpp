@@ -18,6 +18,9 @@
 #include "game/arena/gameManage.h"
 #include "game/arena/stored_keys.h"
 #include "game/menu/ShopItem.h"
+#include "game/publisher/ClientIde.h"
+#include "game/publisher/ClientIdeSystem.h"
+#include "game/publisher/freeCoin.h"
 
 namespace game {
 
@@ -123,11 +126,11 @@ void gameManage_charSelect::StartUp() {
   }
 
   if (store.GetInt(keys::kCoin, 0) == 0) store.SetInt(keys::kCoin, kStartingCoins);
-  freeCoinScript = nullptr;  // the free-coin offer is not part of this scene yet
+  freeCoinScript = GetComponent<freeCoin>();
   coinCount = store.GetInt(keys::kCoin, 0);
   ShowCoins();
   GetVolumes();
-  world().host().Call("onReqOperate", "1");
+  ClientIdeSystem::Control(world(), ClientIde::ReqOperate, 1);
 }
 
 // --- parts browser ---
@@ -440,7 +443,7 @@ void gameManage_charSelect::Facebook() { OpenLink(facebookLink); }
 void gameManage_charSelect::Gplus() { OpenLink(gplusLink); }
 void gameManage_charSelect::Youtube() { OpenLink(youtubeLink); }
 void gameManage_charSelect::MoreGames() { OpenLink(PublisherSearchLink()); }
-void gameManage_charSelect::ShowYS() { world().host().Call("YinSiZhengCe", ""); }
+void gameManage_charSelect::ShowYS() { ClientIdeSystem::Control(world(), ClientIde::Yscl); }
 
 // --- developer buttons ---
 

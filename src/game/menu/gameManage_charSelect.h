@@ -61,7 +61,7 @@ class gameManage_charSelect : public engine::Behaviour<gameManage_charSelect> {
   engine::Ref<engine::Button> BuyBtn;
   engine::Ref<engine::Button> SelectBtn;
   int coinCount = 0;
-  // The free-coin offer on the manager's object; stays empty until the offer exists.
+  // The free-coin offer on the manager's object, found at start-up.
   engine::Ref<engine::Component> freeCoinScript;
   // Camera spots: item types 2 and 3, type 1, type 4, type 0 and the shop, the main menu.
   engine::Ref<engine::Transform> ColarsCamera;

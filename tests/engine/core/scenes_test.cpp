@@ -111,6 +111,25 @@ TEST(HostQueue, MessagesArriveOnTheMainThreadInOrder) {
   EXPECT_EQ(world.host().commands()[0].text, "108");
 }
 
+// A receiver that answers every message with another must not keep one delivery going for ever:
+// what arrives during delivery waits for the next frame.
+TEST(HostQueue, AMessagePostedDuringDeliveryWaitsForTheNextFrame) {
+  World world;
+  int received = 0;
+  world.host().SetReceiver([&](const HostMessage& m) {
+    ++received;
+    world.host().Post(m.method, m.text + "+");
+  });
+  world.host().Post("ping", "");
+  world.host().Post("pong", "");
+  EXPECT_EQ(world.host().Deliver(), 2);
+  EXPECT_EQ(received, 2);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(received, 4);
+  EXPECT_EQ(world.host().Deliver(), 2);
+  EXPECT_EQ(received, 6);
+}
+
 TEST(Resources, ATemplateThatWasRemovedIsBuiltAgain) {
   World world;
   int builds = 0;

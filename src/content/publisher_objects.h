@@ -1,0 +1,13 @@
+#pragma once
+// The publisher's persistent objects that every scene carries, so that a run started in any
+// scene has them: the host message receiver and the advert timer, each on a root object of its
+// own. The first of each is kept across loads; later copies remove themselves.
+namespace engine {
+class World;
+}
+
+namespace content {
+
+void AddPublisherObjects(engine::World& world);
+
+}  // namespace content
