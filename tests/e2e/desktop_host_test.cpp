@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_process.h"
+#include "screen_picture.h"
 #include "engine/render/texture.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(DesktopHost, TheFreeCoinButtonsVideoPlaysAndPaysTheOffer) {
 
 // A real window (Xvfb, software GL): the stand-in covers the screen with its close button.
 TEST(DesktopHostScreenshot, TheStandInVideoCoversTheMenu) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!e2e::HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
   const std::string shot = (dir.path() / "video.png").string();
   auto file = dir.Write("shot.txt", "wait 0.5\nclick btnFreeCoin\nwait 0.5\nscreenshot " + shot + "\nquit\n");

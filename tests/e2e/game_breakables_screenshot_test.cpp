@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "game/arena/WeaponItem.h"
 #include "game_harness.h"
+#include "screen_picture.h"
 
 namespace {
 
@@ -19,26 +20,10 @@ using cli_test::RunProgram;
 using cli_test::TempDir;
 using engine::Color;
 using engine::UiRect;
+using e2e::Picture;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-struct Picture {
-  std::shared_ptr<engine::Texture> texture;
-  bool Load(const std::filesystem::path& path) {
-    std::string bytes = ReadAll(path);
-    texture = engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return texture && texture->width() == kWidth && texture->height() == kHeight;
-  }
-  template <class F>
-  int Count(const UiRect& r, F&& test) const {
-    int n = 0;
-    for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.y + r.height)); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.x + r.width)); ++x)
-        n += test(engine::ToColor(texture->GetPixel(x, y)));
-    return n;
-  }
-};
+constexpr int kWidth = e2e::kShotWidth;
+constexpr int kHeight = e2e::kShotHeight;
 
 // Melon flesh and juice: a pinkish red (the shelf's red cans are there in every picture).
 bool Flesh(Color c) { return c.r > 0.6f && c.g < 0.4f && c.b > 0.18f && c.b < 0.55f; }
@@ -78,7 +63,7 @@ struct ShotPlan {
 class BreakablesScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
+    if (!e2e::HaveXvfbRun()) return;
     shots_ = std::make_unique<Shots>();
     shots_->Make();
   }

@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "game/weapons/atkTank.h"
 #include "game_harness.h"
+#include "screen_picture.h"
 
 namespace {
 
@@ -20,35 +21,13 @@ using cli_test::RunProgram;
 using cli_test::TempDir;
 using engine::Color;
 using engine::UiRect;
+using e2e::Around;
+using e2e::Picture;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = e2e::kShotWidth;
+constexpr int kHeight = e2e::kShotHeight;
 constexpr int kVolleyShots = 8;  // pictures 0.05 s apart round the first shot
 
-struct Picture {
-  std::shared_ptr<engine::Texture> texture;
-  bool Load(const std::filesystem::path& path) {
-    std::string bytes = ReadAll(path);
-    texture = engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return texture && texture->width() == kWidth && texture->height() == kHeight;
-  }
-  template <class F>
-  int Count(const UiRect& r, F&& test) const {
-    int n = 0;
-    for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.y + r.height)); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.x + r.width)); ++x)
-        n += test(engine::ToColor(texture->GetPixel(x, y)));
-    return n;
-  }
-  int Differences(const Picture& o, const UiRect& r) const {
-    int n = 0;
-    for (int y = int(r.y); y < int(r.y + r.height); ++y)
-      for (int x = int(r.x); x < int(r.x + r.width); ++x) n += !(texture->GetPixel(x, y) == o.texture->GetPixel(x, y));
-    return n;
-  }
-};
-
-UiRect Around(engine::Vec2 p, float half) { return {p.x - half, p.y - half, 2 * half, 2 * half}; }
 // The tank's olive paint, lit or in shade; the floor's greens are lighter and bluer.
 bool Olive(Color c) { return c.g > c.r && c.r > c.b && c.g < 0.55f && c.r > 0.15f && c.g - c.b > 0.08f; }
 // The hot core of a muzzle flash: brighter and yellower than anything that stands behind it.
@@ -80,7 +59,7 @@ struct Layout {
 class TankScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
+    if (!e2e::HaveXvfbRun()) return;
     shots_ = std::make_unique<Shots>();
     shots_->Make();
   }

@@ -12,6 +12,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 #include "game/menu/gameManage_charSelect.h"
+#include "screen_picture.h"
 
 namespace {
 
@@ -21,39 +22,17 @@ using cli_test::RunProgram;
 using cli_test::TempDir;
 using engine::Color;
 using engine::UiRect;
+using e2e::Around;
+using e2e::Picture;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = e2e::kShotWidth;
+constexpr int kHeight = e2e::kShotHeight;
 constexpr int kTypes = 5;
-
-struct Picture {
-  std::shared_ptr<engine::Texture> texture;
-  bool Load(const std::filesystem::path& path) {
-    std::string bytes = ReadAll(path);
-    texture = engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return texture && texture->width() == kWidth && texture->height() == kHeight;
-  }
-  template <class F>
-  int Count(const UiRect& r, F&& test) const {
-    int n = 0;
-    for (int y = std::max(0, int(r.y)); y < std::min(kHeight, int(r.y + r.height)); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(kWidth, int(r.x + r.width)); ++x)
-        n += test(engine::ToColor(texture->GetPixel(x, y)));
-    return n;
-  }
-  int Differences(const Picture& o, const UiRect& r) const {
-    int n = 0;
-    for (int y = int(r.y); y < int(r.y + r.height); ++y)
-      for (int x = int(r.x); x < int(r.x + r.width); ++x) n += !(texture->GetPixel(x, y) == o.texture->GetPixel(x, y));
-    return n;
-  }
-};
 
 float Area(const UiRect& r) { return r.width * r.height; }
 UiRect Inset(const UiRect& r, float f) {
   return {r.x + r.width * f, r.y + r.height * f, r.width * (1 - 2 * f), r.height * (1 - 2 * f)};
 }
-UiRect Around(engine::Vec2 p, float half) { return {p.x - half, p.y - half, 2 * half, 2 * half}; }
 bool Green(Color c) { return c.g > 0.45f && c.r < 0.6f && c.b < 0.5f; }
 bool Gold(Color c) { return c.r > 0.75f && c.g > 0.5f && c.b < 0.45f; }
 bool Orange(Color c) { return c.r > 0.7f && c.g > 0.3f && c.g < 0.7f && c.b < 0.3f; }
@@ -101,7 +80,7 @@ struct Layout {
 class MenuScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
+    if (!e2e::HaveXvfbRun()) return;
     shots_ = std::make_unique<Shots>();
     shots_->Make();
   }

@@ -1,0 +1,52 @@
+#pragma once
+// Reading the screenshots of window runs (Xvfb, software GL): colours are counted in regions,
+// never compared byte for byte with a stored picture.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cli_process.h"
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+#include "engine/ui/rect_transform.h"
+
+namespace e2e {
+
+// The size every window run of these tests takes its pictures at.
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
+
+inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Picture {
+  std::shared_ptr<engine::Texture> texture;
+  // False when the file is missing, unreadable or not of the window's size.
+  bool Load(const std::filesystem::path& path) {
+    std::string bytes = cli_test::ReadAll(path);
+    texture = engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return texture && texture->width() == kShotWidth && texture->height() == kShotHeight;
+  }
+  // Pixels of `r` (clipped to the picture) whose colour passes `test`.
+  template <class F>
+  int Count(const engine::UiRect& r, F&& test) const {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(kShotHeight, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(kShotWidth, int(r.x + r.width)); ++x)
+        n += test(engine::ToColor(texture->GetPixel(x, y)));
+    return n;
+  }
+  // Pixels of `r` that differ from the same pixel of `o`.
+  int Differences(const Picture& o, const engine::UiRect& r) const {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.height); ++y)
+      for (int x = int(r.x); x < int(r.x + r.width); ++x) n += !(texture->GetPixel(x, y) == o.texture->GetPixel(x, y));
+    return n;
+  }
+};
+
+inline engine::UiRect Around(engine::Vec2 p, float half) { return {p.x - half, p.y - half, 2 * half, 2 * half}; }
+
+}  // namespace e2e
