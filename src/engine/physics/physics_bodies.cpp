@@ -257,7 +257,6 @@ void Impl::AddBody(BodySlot& b) {
 
 void Impl::RemoveBody(BodySlot& b) {
   RemoveJointsOf(b);
-  world.DropPredictedContacts();
   WakeTouching(b.rb.get());
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;

@@ -41,9 +41,9 @@ struct Pool {
 };
 
 // Bullet keeps the contacts it predicts for the sweep of fast (continuous) bodies until the
-// start of the next step, and they name their bodies; a body leaving the world drops them first
-// (the next step predicts them afresh), and the step lets them go once its contacts are read, so
-// that none outlives the body it names.
+// start of the next step, and they name their bodies; the step lets them go as soon as its
+// contacts are read (the next step predicts them afresh), so that none outlives a body removed
+// in between.
 struct SweptContactWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void DropPredictedContacts() { releasePredictiveContacts(); }
