@@ -5,6 +5,7 @@
 
 #include "content/charselect_parts.h"
 #include "content/game_parts.h"
+#include "content/advert_panels.h"
 #include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
@@ -243,6 +244,7 @@ void BuildCharSelect(World& world) {
   GameObject& music = Music(world);
   BuildManager(world, stage, targets, ui, music);
   AddPublisherObjects(world);
+  AddAdvertPanels(world);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "content/game_scene.h"
 
 #include "content/game_parts.h"
+#include "content/advert_panels.h"
 #include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
@@ -139,6 +140,7 @@ void BuildGame(World& world) {
 
   BuildManager(world, arena, targets, arsenal, hud, music);
   AddPublisherObjects(world);
+  AddAdvertPanels(world);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "app/arena/picture_server.h"
 #include "engine/platform/desktop_host.h"
 
 namespace arena_app {
@@ -34,6 +35,59 @@ std::string ChannelRecord(const std::string& file) {
   return json.dump();
 }
 
+// The native advert records the desktop host hands the game: pictures from its own server, the
+// layout from the command's advert type ("108" three pictures, "2" one big picture, ...).
+class AdvertRecords {
+ public:
+  AdvertRecords() : server_(MakeAdvertPictures()) {}
+
+  engine::HostReply Native(std::string_view type) {
+    const int creativeType = TypeOr(type, 108);
+    return {"callNaviteData", Record(creativeType, 0).dump()};
+  }
+  // "2" asks for the small floating icon, anything else for the icon panel in full.
+  engine::HostReply Icon(std::string_view type) {
+    const int iconType = TypeOr(type, 2);
+    return {"callIconNaviteData", Record(2, iconType).dump()};
+  }
+
+ private:
+  static int TypeOr(std::string_view text, int fallback) {
+    int value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9' || value > 100000) return fallback;
+      value = value * 10 + (c - '0');
+    }
+    return text.empty() ? fallback : value;
+  }
+
+  nlohmann::json Record(int creativeType, int iconType) {
+    const bool three = creativeType == 8 || creativeType == 108;
+    nlohmann::json pictures = three ? nlohmann::json::array({Url("/ad/tile1.png"), Url("/ad/tile2.png"), Url("/ad/tile3.png")})
+                                    : nlohmann::json::array({Url("/ad/banner.png")});
+    nlohmann::json item = {{"adId", "desktop-" + std::to_string(++shown_)},
+                           {"title", "Desktop test advert"},
+                           {"desc", "A native advert served by the desktop development host."},
+                           {"source", "Desktop host"},
+                           {"icon", Url("/ad/icon.png")},
+                           {"imgUrlList", pictures},
+                           {"clickBtnTxt", "Download"},
+                           {"creativeType", creativeType},
+                           {"interactionType", 1}};
+    nlohmann::json config = {{"closeBgBtn", false}, {"isTest", false},      {"isTextBtn", true},
+                             {"closeBtnWidth", 64}, {"closeBtnHeight", 64}, {"closePosX", 0},
+                             {"closePosY", 0}};
+    nlohmann::json icon = {{"type", iconType},      {"horizontal", "right"}, {"vertical", "top"},
+                           {"horizontal_num", 40}, {"vertical_num", 200}};
+    return {{"adList", nlohmann::json::array({item})}, {"code", 200}, {"config", config}, {"icon", icon}};
+  }
+
+  std::string Url(const std::string& path) const { return server_.Url(path); }
+
+  PictureServer server_;
+  int shown_ = 0;
+};
+
 }  // namespace
 
 void InstallDesktopHost(engine::World& world, const std::string& channelFile) {
@@ -47,6 +101,12 @@ void InstallDesktopHost(engine::World& world, const std::string& channelFile) {
   host->AnswerWith("onInstallShortcut", {"callBool", "true"});
   host->AnswerWith("isStartupByShortcut", {"callBool", "false"});
   host->AnswerWith("onAbPath", {"callAbPath", "[]"});
+  // Native adverts: the records and their pictures come from the desktop host itself.
+  auto adverts = std::make_shared<AdvertRecords>();
+  for (const char* native : {"ADShowNative", "TestADShowNative"})
+    host->AnswerBy(native, [adverts](std::string_view type) { return adverts->Native(type); });
+  host->AnswerBy("showIconNavtive", [adverts](std::string_view type) { return adverts->Icon(type); });
+  host->AnswerWith("ADHideNative", {"hideNavite", ""});
   world.host().SetBackend(std::move(host));
 }
 

@@ -58,6 +58,11 @@ void DesktopHost::Call(std::string_view method, std::string_view text) {
     ShowVideo(method, v->second);
     return;
   }
+  if (auto a = answers_.find(method); a != answers_.end()) {
+    const HostReply reply = a->second(text);
+    world_.host().Post(reply.message, reply.text);
+    return;
+  }
   if (auto r = replies_.find(method); r != replies_.end()) {
     world_.host().Post(r->second.message, r->second.text);
     return;

@@ -15,7 +15,11 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "game/publisher/ClientIde.h"
+#include "game/publisher/ADCanvasIconInfo.h"
+#include "game/publisher/ADCanvasInfo.h"
 #include "game/publisher/ClientIdeSystem.h"
+#include "game/publisher/ZADMask.h"
+#include "game/publisher/ZEBNaviteAdData.h"
 #include "game/publisher/base64.h"
 
 namespace game {
@@ -347,7 +351,14 @@ void ClientIdeMessage::callAbPath(std::string_view text) {
 
 // --- publisher screens (their screens are not part of these scenes yet) ---
 
-void ClientIdeMessage::abMask(std::string_view) { Log::Error("ClientIdeMessage: abMask: no ZADMask in the scene"); }
+void ClientIdeMessage::abMask(std::string_view text) {
+  ZADMask* mask = world().FindObjectOfType<ZADMask>();
+  if (!mask) {
+    Log::Error("ClientIdeMessage: abMask: no ZADMask in the scene");
+    return;
+  }
+  mask->Show(text);
+}
 
 void ClientIdeMessage::callAcceptOperate(std::string_view) {
   Log::Error("ClientIdeMessage: callAcceptOperate: no ZOperateFunction in the scene");
@@ -355,21 +366,55 @@ void ClientIdeMessage::callAcceptOperate(std::string_view) {
 
 void ClientIdeMessage::callNaviteData(std::string_view text) {
   Log::Info("接受到调用命令================>");
-  Json j = Json::parse(text, nullptr, false);
-  Log::Info(j.is_discarded() || !j.is_object() ? "原生加载失败" : "请添加广告预制体");
+  auto data = ZEBNaviteAdData::FromJson(text);
+  if (!data) {
+    Log::Info("原生加载失败");
+    return;
+  }
+  ADCanvasInfo* panel = world().FindObjectOfType<ADCanvasInfo>();
+  if (!panel) {
+    Log::Info("请添加广告预制体");
+    return;
+  }
+  panel->showNativeAD(*data);
 }
 
 void ClientIdeMessage::callIconNaviteData(std::string_view text) {
-  Json j = Json::parse(text, nullptr, false);
-  Log::Info(j.is_discarded() || !j.is_object() ? "原生ICON加载失败" : "请添加广告预制体");
+  auto data = ZEBNaviteAdData::FromJson(text);
+  if (!data) {
+    Log::Info("原生ICON加载失败");
+    return;
+  }
+  ADCanvasIconInfo* panel = world().FindObjectOfType<ADCanvasIconInfo>();
+  if (!panel) {
+    Log::Info("请添加广告预制体");
+    return;
+  }
+  panel->showNativeAD(*data);
 }
 
-void ClientIdeMessage::IconSetActive(std::string_view) {
-  Log::Error("ClientIdeMessage: IconSetActive: no ADCanvasIconInfo in the scene");
+void ClientIdeMessage::IconSetActive(std::string_view text) {
+  ADCanvasIconInfo* panel = world().FindObjectOfType<ADCanvasIconInfo>();
+  if (!panel) {
+    Log::Error("ClientIdeMessage: IconSetActive: no ADCanvasIconInfo in the scene");
+    return;
+  }
+  panel->SetGroupActive(text == "true");
 }
 
-void ClientIdeMessage::hideNavite(std::string_view) { Log::Info("请添加广告预制体"); }
-void ClientIdeMessage::hideIconNavite(std::string_view) { Log::Info("请添加ICON广告预制体"); }
+void ClientIdeMessage::hideNavite(std::string_view) {
+  if (ADCanvasInfo* panel = world().FindObjectOfType<ADCanvasInfo>())
+    panel->onCallNativeClose();
+  else
+    Log::Info("请添加广告预制体");
+}
+
+void ClientIdeMessage::hideIconNavite(std::string_view) {
+  if (ADCanvasIconInfo* panel = world().FindObjectOfType<ADCanvasIconInfo>())
+    panel->onCallNativeClose();
+  else
+    Log::Info("请添加ICON广告预制体");
+}
 
 void ClientIdeMessage::callSHowPP(std::string_view) {
   Log::Error("ClientIdeMessage: callSHowPP: no ZPrivacyPolicy in the scene");
