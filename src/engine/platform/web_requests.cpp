@@ -255,6 +255,7 @@ FetchId WebRequests::Fetch(std::string url, FetchDone done, FetchOptions options
   auto t = std::make_unique<Transfer>();
   t->id = id;
   t->options = std::move(options);
+  if (timeoutCapMs_ > 0) t->options.limits.timeoutMs = std::min(t->options.limits.timeoutMs, timeoutCapMs_);
   t->result.url = std::move(url);
   core.EnsureWorker();
   {

@@ -93,6 +93,9 @@ class WebRequests : public System {
   int Pump();
   // Fetches started and not yet delivered or cancelled.
   size_t pending() const;
+  // The longest any fetch of this downloader may take, whatever its own limits say (a slow
+  // network policy, or a test that cannot wait); 0 lifts the cap.
+  void SetTimeoutCap(long ms) { timeoutCapMs_ = ms; }
 
   void FrameInput(World&) override { Pump(); }
 
@@ -102,6 +105,7 @@ class WebRequests : public System {
  private:
   struct Core;
   std::shared_ptr<Core> core_;
+  long timeoutCapMs_ = 0;
   friend class FetchTicket;
 };
 
