@@ -133,16 +133,18 @@ Layouts PictureArea(World& world, Transform& card, Panel& panel, Vec2 pos, Vec2 
   l.smallGroup = &group("AdSmallGroup");
   Plain(*l.smallGroup, Color{0, 0, 0, 0});
   GameObject& small = Box(world, l.smallGroup->transform(), "AdSmallImage", {0, 0.5f}, {0, 0}, {size.y * 1.33f, size.y});
-  Plain(small, kPictureBlank);
-  l.smallImage = small.GetComponent<engine::Image>();
+  l.smallImage = &Plain(small, kPictureBlank);
+  l.smallImage->preserveAspect = true;
 
   l.threeGroup = &group("AdThreeGroup");
-  Plain(*l.threeGroup, Color{0.55f, 0.56f, 0.62f, 1});  // the first picture, dimmed, behind the three
+  Plain(*l.threeGroup, Color{0.3f, 0.31f, 0.36f, 1});  // the first picture, dimmed, behind the three
   const float gap = 10, cell = (size.x - 4 * gap) / 3;
   for (int i = 0; i < 3; ++i) {
     GameObject& pic = Box(world, l.threeGroup->transform(), "AdThreeImage" + std::to_string(i + 1), {0, 0.5f},
                           {gap + static_cast<float>(i) * (cell + gap), 0}, {cell, size.y - 2 * gap});
-    l.threeImages.emplace_back(Plain(pic, kPictureBlank));
+    engine::Image& tile = Plain(pic, kPictureBlank);
+    tile.preserveAspect = true;
+    l.threeImages.emplace_back(tile);
   }
 
   l.videoGroup = &group("AdVideoGroup");
