@@ -48,8 +48,10 @@ TEST(GameCli, AutoFireFromTheWeaponBarSendsItsAdvertCommand) {
   auto r = RunArena({"--headless", "--scene", "game", "--data-dir", data.string(), "--script", script.string()}, dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto s = Summary(r);
+  // The desktop host answers the advert command with an advert, which the panel shows and reports.
   EXPECT_EQ(s["host_commands"], (nlohmann::json::array({{{"method", "onReady"}, {"text", ""}},
-                                                        {{"method", "TestADShowNative"}, {"text", "108"}}})));
+                                                        {{"method", "TestADShowNative"}, {"text", "108"}},
+                                                        {{"method", "reportAdShow"}, {"text", "desktop-1"}}})));
   EXPECT_GT(s["coins_in_memory"].get<int>(), 0) << "the pistol on its auto-fire point hits the target";
 }
 
