@@ -513,11 +513,18 @@ TEST_F(AdvertDownloads, APictureWhoseImageWentMeanwhileIsDropped) {
   EXPECT_TRUE(Shown(panel->NativeAd));
 }
 
-TEST_F(AdvertDownloads, AnOlderDownloadStillFillsItsPlaceAfterANewerRecord) {
+TEST_F(AdvertDownloads, AnOlderRecordsPictureNeverReachesTheNextAdvert) {
   Host("callNaviteData", Record(7, Json::array({server.Url("/slow.png")})).dump());
-  Host("callNaviteData", Record(5, Json::array()).dump());
-  ASSERT_TRUE(RunUntil([&] { return HasPicture(panel->AdSmallImage); }));
+  Host("callIconNaviteData", Record(7, Json::array({server.Url("/slow.png")})).dump());
+  ASSERT_EQ(engine::WebRequests::Of(world).pending(), 2u);
+  Host("callNaviteData", Record(7, Json::array({""})).dump());
+  Host("hideIconNavite");
+  EXPECT_EQ(engine::WebRequests::Of(world).pending(), 0u);
+  RunRealSeconds(0.6);
+  EXPECT_FALSE(HasPicture(panel->AdSmallImage));
+  EXPECT_FALSE(HasPicture(icon->Icon_AdSmallImage));
   EXPECT_TRUE(Shown(panel->NativeAd));
+  EXPECT_FALSE(log.Contains("图片加载完成"));
 }
 
 }  // namespace

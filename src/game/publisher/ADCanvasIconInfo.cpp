@@ -53,6 +53,9 @@ void ADCanvasIconInfo::positionAssay(engine::RectTransform& target, const ZEBIco
 }
 
 void ADCanvasIconInfo::infoNative() {
+  // A picture still on its way belongs to the advert being replaced or closed: it must never
+  // appear beside another advert's texts and id.
+  StopAllRoutines();
   for (const auto* group : {&Icon_AdImageGroup, &Icon_AdSmallGroup, &Icon_AdThreeGroup, &Icon_AdVideoGroup,
                             &Icon_miniAD, &Icon_NativeAd})
     native_ad::Show(*group, false);

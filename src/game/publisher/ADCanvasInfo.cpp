@@ -31,6 +31,9 @@ void ADCanvasInfo::OnEnable() {
 }
 
 void ADCanvasInfo::infoNative() {
+  // A picture still on its way belongs to the advert being replaced or closed: it must never
+  // appear beside another advert's texts and id.
+  StopAllRoutines();
   // The whole panel goes too, so a record that is not shown never leaves an emptied panel up.
   native_ad::Show(NativeAd, false);
   for (const auto* group : {&AdImageGroup, &AdSmallGroup, &AdThreeGroup, &AdVideoGroup}) native_ad::Show(*group, false);
