@@ -24,11 +24,11 @@ using engine::World;
 // Every fixed text of the advert panels, in English and Chinese, so that the language switch
 // can take them from one place. The panels show the English text until then.
 struct PanelText {
-  const char* object;  // the label's object
+  const char* object;  // the name of the label's object
   const char* english;
   const char* chinese;
 };
-constexpr PanelText kAdBadge{"AdBadge", "Ad", "广告"};
+constexpr PanelText kAdBadge{"AdBadgeText", "Ad", "广告"};
 constexpr PanelText kMaskLabel{"AdMaskLabel", "Loading advert...", "广告加载中..."};
 constexpr const char* kCloseMark = "X";  // the same in every language
 constexpr const char* kPlayMark = ">";
@@ -178,9 +178,9 @@ template <class Panel>
 std::pair<engine::Text*, engine::Text*> TextGroup(World& world, GameObject& group, Panel& panel, float titleSize) {
   Plain(group, Color{0, 0, 0, 0});
   OnTap(group, panel, "clickNativeTextGroup");
-  GameObject& badge = Box(world, group.transform(), kAdBadge.object, {0, 1}, {0, 0}, {46, 24});
+  GameObject& badge = Box(world, group.transform(), "AdBadge", {0, 1}, {0, 0}, {46, 24});
   Board(badge, {46, 24}, 8, {0.3f, 0.32f, 0.42f, 1}, {0.22f, 0.24f, 0.34f, 1}, {0, 0, 0, 0}).raycastTarget = false;
-  Label(Fill(world, badge.transform(), "label"), kAdBadge.english, 15, Color::White(), TextAnchor::MiddleCenter);
+  Label(Fill(world, badge.transform(), kAdBadge.object), kAdBadge.english, 15, Color::White(), TextAnchor::MiddleCenter);
   GameObject& title = Box(world, group.transform(), "AdTitle", {0, 1}, {56, 0}, {420, titleSize * 1.4f});
   auto& titleText = Label(title, "", static_cast<int>(titleSize), kInk, TextAnchor::MiddleLeft);
   titleText.wrap = false;
