@@ -1,5 +1,6 @@
-// The desktop development host: fixed replies, the rewarded-video stand-in that answers when it
-// runs out or when it is closed, and commands it has no answer for.
+// The desktop development host: fixed replies, answers made from the command's text, the
+// rewarded-video stand-in that answers when it runs out or when it is closed, and commands it has
+// no answer for.
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -31,6 +32,16 @@ TEST(DesktopHost, ARepliedCommandAnswersOnTheNextFrameAndOthersGetNothing) {
   f.Frames(1);
   EXPECT_EQ(f.got, std::vector<std::string>{"reply:yes"});
   EXPECT_EQ(f.world.host().commands().size(), 2u);
+}
+
+TEST(DesktopHost, AnAnswerIsMadeFromEachCommandsTextAndTakesPrecedence) {
+  HostFixture f;
+  auto* backend = static_cast<DesktopHost*>(f.world.host().backend());
+  backend->AnswerBy("ask", [](std::string_view text) { return engine::HostReply{"echo", "got " + std::string(text)}; });
+  f.world.host().Call("ask", "one");
+  f.world.host().Call("ask", "two");
+  f.Frames(1);
+  EXPECT_EQ(f.got, (std::vector<std::string>{"echo:got one", "echo:got two"}));
 }
 
 TEST(DesktopHost, TheVideoStandInAnswersWhenItRunsOutAndGoes) {
