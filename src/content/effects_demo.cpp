@@ -4,6 +4,7 @@
 #include "content/fx_placeholders.h"
 #include "content/game_parts.h"
 #include "content/publisher_objects.h"
+#include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -55,7 +56,7 @@ void OrbitCamera(World& world) {
   pivot.transform().SetPosition(kStageCentre);
   auto& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
-  cam.transform().SetPosition(kStageCentre + Vec3{0, 2.2f, -5.6f});
+  cam.transform().SetPosition(kStageCentre + Vec3{-2.2f, 2.2f, -5.2f});
   cam.transform().LookAt(kStageCentre);
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.SetFieldOfView(55);
@@ -91,12 +92,17 @@ GameObject& BeamDemo(World& world) {
   beam.BeamPrefab = fx::BeamLineTemplate(world, "demo beam line", Color{1, 0.35f, 0.3f, 1}, 0.2f);
   beam.MuzzleFlashPrefab = fx::GlowTemplate(world, "demo beam muzzle", Color{1, 0.4f, 0.3f, 1}, 0.3f);
   beam.ImpactEffectPrefab = fx::BeamImpactTemplate(world, "demo beam impact", Color{1, 0.45f, 0.2f, 1});
-  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, "demo beam scorch", Color{0.1f, 0.04f, 0.02f, 0.8f}, 0.3f);
+  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, "demo beam scorch", Color{1, 0.3f, 0.05f, 0.4f}, 0.3f);
   beam.IsUsingAureole = true;
   beam.AureolePrefab = fx::GlowTemplate(world, "demo beam halo", Color{1, 0.6f, 0.5f, 0.8f}, 0.7f);
   beam.InstantiateDelay = 0.4f;
   beam.InstantiateMuzzleFlashDelay = 0.1f;
   beam.MaxDistance = 30;
+  // The emitter sweeps to and fro across the block: the beam leaves its row of scorches.
+  engine::AnimationClip sweep("beam sweep");
+  sweep.KeyRotation(0, {0, -10, 0}).KeyRotation(1.5f, {0, 10, 0}).KeyRotation(3, {0, -10, 0});  // about its rest pose
+  sweep.SetEnd(engine::ClipEnd::Loop);
+  emitter.gameObject().AddComponent<engine::Animator>().SetIdleClip(std::move(sweep));
   return root;
 }
 

@@ -60,14 +60,14 @@ GameObject& GlowTemplate(World& world, std::string name, Color color, float size
 
 GameObject& BeamImpactTemplate(World& world, std::string name, Color color) {
   auto& impact = world.CreateTemplate(std::move(name));
-  game_scene::LoopingEffect(world, impact.transform(), "glow", {Color{1, 1, 1, 1}, color, 50, 0.35f, 0.12f, false});
+  game_scene::LoopingEffect(world, impact.transform(), "glow", {Color{1, 1, 1, 1}, color, 60, 0.5f, 0.12f, false});
   game_scene::LoopingEffect(world, impact.transform(), "sparks", {color, game_scene::Shade(color, 0.6f), 60, 0.07f, 0.35f});
   return impact;
 }
 
 GameObject& ImpactDecalTemplate(World& world, std::string name, Color color, float size) {
   auto& decal = world.CreateTemplate(std::move(name));
-  auto look = game_scene::MakeLook(engine::Mesh::Quad(), color, "Particles/Alpha Blended");
+  auto look = game_scene::MakeLook(engine::Mesh::Quad(), color, "Particles/Additive");
   look.material->SetMainTexture(engine::Texture::Circle(64, Color{1, 1, 1, 1}, 0.6f));
   game_scene::AddVisual(world, decal.transform(), "scorch", look, {0, 0, 0.015f}, {}, {size, size, 1});
   return decal;

@@ -19,7 +19,7 @@ engine::GameObject& BeamLineTemplate(engine::World& world, std::string name, eng
 engine::GameObject& GlowTemplate(engine::World& world, std::string name, engine::Color color, float size);
 // What sits where a beam ends: a glow and a spray of sparks.
 engine::GameObject& BeamImpactTemplate(engine::World& world, std::string name, engine::Color color);
-// A scorch left where a beam or a shot struck: a flat dark spot facing along the decal's
+// A burn mark left where a beam or a shot struck: a flat glowing spot facing along the decal's
 // forward axis, a little in front of the surface.
 engine::GameObject& ImpactDecalTemplate(engine::World& world, std::string name, engine::Color color, float size);
 // The line of a trail: thick and bright at its newest point, thin and clear at its oldest.

@@ -63,7 +63,7 @@ GameObject& BeamGun(World& world, const EffectStand& s) {
   beam.BeamPrefab = fx::BeamLineTemplate(world, s.name + " line", Color{1, 0.35f, 0.3f, 1}, 0.16f);
   beam.MuzzleFlashPrefab = fx::GlowTemplate(world, s.name + " muzzle", Color{1, 0.4f, 0.3f, 1}, 0.22f);
   beam.ImpactEffectPrefab = fx::BeamImpactTemplate(world, s.name + " impact", Color{1, 0.45f, 0.2f, 1});
-  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, s.name + " scorch", Color{0.12f, 0.05f, 0.03f, 0.75f}, 0.16f);
+  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, s.name + " scorch", Color{1, 0.3f, 0.05f, 0.4f}, 0.18f);
   beam.IsUsingAureole = true;
   beam.AureolePrefab = fx::GlowTemplate(world, s.name + " halo", Color{1, 0.6f, 0.5f, 0.8f}, 0.5f);
   beam.InstantiateDelay = 0.35f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -108,6 +109,22 @@ TEST(BeamWeapon, ASweepingBeamLeavesADecalPerMovedFrameEachFadingAfterItsLifeTim
     s.world.RunFrames(1);
   }
   EXPECT_EQ(Live(s.world, "decal"), 6) << "one per frame in which the end point moved";
+  // Each stays where it was burnt in, on the wall, however the weapon turns on.
+  std::vector<Vec3> marks;
+  s.world.ForEachObject([&](GameObject& o) {
+    if (!o.isTemplate() && o.name() == "decal") {
+      EXPECT_EQ(o.transform().parent(), &s.wall->transform());
+      marks.push_back(o.transform().position());
+    }
+  });
+  s.weapon->transform().SetRotation(Quat::Euler(0, 5, 0));
+  s.world.RunFrames(1);
+  int kept = 0;
+  s.world.ForEachObject([&](GameObject& o) {
+    if (o.isTemplate() || o.name() != "decal") return;
+    for (Vec3 m : marks) kept += engine::Distance(m, o.transform().position()) < 1e-4f;
+  });
+  EXPECT_EQ(kept, 6);
   s.world.RunFor(0.6f);
   EXPECT_EQ(Live(s.world, "decal"), 1) << "replaced decals last ImpactDecalLifeTime, the current one stays";
 }

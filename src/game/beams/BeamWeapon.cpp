@@ -90,6 +90,9 @@ void BeamWeapon::LeaveDecal(const engine::RaycastHit& hit) {
   LetDecalFade();
   engine::GameObject* decal = MakeChild(*tpl, hit.point, engine::Quat::Identity());
   decal->transform().LookAt(transform().position() + hit.normal);
+  // A mark belongs to the surface it was burnt into: it stays there (and moves with it) when
+  // the weapon turns or is carried on, instead of swinging round with the weapon.
+  if (hit.transform) decal->transform().SetParent(hit.transform, true);
   _impactEffectDecalPrefab = decal;
 }
 
