@@ -34,8 +34,9 @@ std::shared_ptr<engine::Texture> BandTexture() {
 
 namespace {
 
+// Blended, not added: a red beam stays red in front of a green floor or a blue sky.
 std::shared_ptr<engine::Material> RibbonMaterial(Color tint) {
-  auto m = engine::Material::Create("Particles/Additive", tint);
+  auto m = engine::Material::Create("Particles/Alpha Blended", tint);
   m->SetMainTexture(BandTexture());
   return m;
 }
