@@ -5,6 +5,8 @@
 #include <string>
 
 #include "content/effects_demo.h"
+#include "engine/core/clone_scope.h"
+#include "engine/core/log.h"
 #include "content/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -87,6 +89,25 @@ TEST(EffectsDemo, TheRightMouseButtonAndTheWheelOrbitTheCamera) {
   EXPECT_NEAR(orbit->distance, distance - 2, 1e-3f) << "four notches nearer";
   const engine::Vec3 toCentre = engine::Vec3{0, 1, 0} - run.world.FindWithTag("MainCamera")->transform().position();
   EXPECT_NEAR(toCentre.Length(), orbit->distance, 1e-3f);
+}
+
+TEST(EffectsDemo, EveryEffectTemplateNamesItsReferencesWhenCopied) {
+#if !ARENA_REF_AUDIT
+  GTEST_SKIP() << "the copy audit runs in builds with assertions";
+#endif
+  DemoRun run;
+  std::vector<GameObject*> templates;
+  for (const auto& tpl : run.demo().Prefabs) templates.push_back(tpl.get());
+  ASSERT_EQ(templates.size(), 4u);
+  engine::LogCapture log;
+  const size_t before = engine::CloneScope::unnamedRefFindings();
+  for (GameObject* tpl : templates) {
+    SCOPED_TRACE(tpl->name());
+    run.world.Instantiate(*tpl);
+  }
+  run.world.RunFor(1.5f, kFrame);  // the copies make their own copies: beams, trails, bolts
+  EXPECT_EQ(engine::CloneScope::unnamedRefFindings(), before);
+  for (const engine::LogLine& line : log.lines()) EXPECT_EQ(line.text.find("VisitRefs"), std::string::npos) << line.text;
 }
 
 }  // namespace
