@@ -120,8 +120,10 @@ GameObject& BlasterDemo(World& world) {
   auto& bolt = world.CreateTemplate("demo bolt");
   auto& shot = bolt.AddComponent<game::BlasterBullet>();
   shot.BulletEffect = body;
-  shot.ImpactEffect = game_scene::BurstTemplate(world, "demo bolt impact", {Color{1, 1, 1, 1}, green, 24, 2.5f, 0.1f, 0.35f, 0.4f},
-                                                nullptr, 0);
+  auto& impact = game_scene::BurstTemplate(world, "demo bolt impact", {Color{1, 1, 1, 1}, green, 24, 2.5f, 0.1f, 0.35f, 0.4f},
+                                           nullptr, 0);
+  fx::AddScorch(world, impact, Color{0.35f, 1, 0.55f, 0.45f}, 0.25f);
+  shot.ImpactEffect = impact;
   auto& blaster = emitter.gameObject().AddComponent<game::BlasterWeapon>();
   blaster.BulletPrefab = bolt;
   blaster.BulletSpeed = 6;

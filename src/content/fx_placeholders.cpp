@@ -66,11 +66,15 @@ GameObject& BeamImpactTemplate(World& world, std::string name, Color color) {
   return impact;
 }
 
-GameObject& ImpactDecalTemplate(World& world, std::string name, Color color, float size) {
-  auto& decal = world.CreateTemplate(std::move(name));
+void AddScorch(World& world, GameObject& impact, Color color, float size) {
   auto look = game_scene::MakeLook(engine::Mesh::Quad(), color, "Particles/Additive");
   look.material->SetMainTexture(engine::Texture::Circle(64, Color{1, 1, 1, 1}, 0.6f));
-  game_scene::AddVisual(world, decal.transform(), "scorch", look, {0, 0, 0.015f}, {}, {size, size, 1});
+  game_scene::AddVisual(world, impact.transform(), "scorch", look, {0, 0, 0.015f}, {}, {size, size, 1});
+}
+
+GameObject& ImpactDecalTemplate(World& world, std::string name, Color color, float size) {
+  auto& decal = world.CreateTemplate(std::move(name));
+  AddScorch(world, decal, color, size);
   return decal;
 }
 

@@ -22,6 +22,8 @@ engine::GameObject& BeamImpactTemplate(engine::World& world, std::string name, e
 // A burn mark left where a beam or a shot struck: a flat glowing spot facing along the decal's
 // forward axis, a little in front of the surface.
 engine::GameObject& ImpactDecalTemplate(engine::World& world, std::string name, engine::Color color, float size);
+// The same mark as a child of an impact effect that looks along the surface normal.
+void AddScorch(engine::World& world, engine::GameObject& impact, engine::Color color, float size);
 // The line of a trail: thick and bright at its newest point, thin and clear at its oldest.
 engine::GameObject& TrailLineTemplate(engine::World& world, std::string name, engine::Color head, engine::Color tail,
                                       float width);

@@ -86,7 +86,9 @@ GameObject& BlasterBolt(World& world, const std::string& name, Color color) {
   auto& bolt = world.CreateTemplate(name);
   auto& shot = bolt.AddComponent<game::BlasterBullet>();
   shot.BulletEffect = body;
-  shot.ImpactEffect = BurstTemplate(world, name + " impact", {Color{1, 1, 1, 1}, color, 18, 2.2f, 0.08f, 0.3f, 0.4f}, nullptr, 0);
+  auto& impact = BurstTemplate(world, name + " impact", {Color{1, 1, 1, 1}, color, 18, 2.2f, 0.08f, 0.3f, 0.4f}, nullptr, 0);
+  fx::AddScorch(world, impact, Color{color.r, color.g, color.b, 0.45f}, 0.14f);  // where the bolt struck
+  shot.ImpactEffect = impact;
   return bolt;
 }
 

@@ -83,10 +83,11 @@ TEST(BeamWeapons, TheLaserBeamStrikesTheTargetFromEverySpotPaysNothingAndGoesOnR
     EXPECT_TRUE(struck->CompareTag("body")) << "struck '" << struck->name() << "'";
     EXPECT_FALSE(struck->transform().IsChildOf(placed[0]->transform())) << "never its own weapon";
     ASSERT_NE(beam->impactEffect(), nullptr);
-    // The target sways: a scorch for every frame the end point moved, each fading a second after.
+    // The target sways: a scorch for every frame the end point moved, each fading a second after
+    // it is replaced (the last ones of the spot before too): at most one per frame of 1.6 s.
     const std::vector<GameObject*> scorches = Live(run, "laser beam scorch");
     EXPECT_GE(scorches.size(), 1u);
-    EXPECT_LE(scorches.size(), 62u);
+    EXPECT_LE(scorches.size(), 98u);
     ASSERT_NE(beam->currentDecal(), nullptr);
     EXPECT_LT(engine::Distance(beam->currentDecal()->transform().position(), end), 1e-3f) << "the newest at the end point";
     engine::Ref<GameObject> weapon(*placed[0]);

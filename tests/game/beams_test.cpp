@@ -162,6 +162,17 @@ TEST(BeamWeapon, LosingItsTargetRemovesTheImpactAtOnceAndFadesTheDecal) {
   EXPECT_EQ(Live(s.world, "decal"), 1);
 }
 
+TEST(BeamWeapon, ItsLastScorchFadesWhenTheWeaponGoes) {
+  BeamStage s;
+  s.world.RunFor(0.3f);
+  ASSERT_EQ(Live(s.world, "decal"), 1);
+  s.world.Destroy(*s.weapon);
+  s.world.RunFrames(1);
+  EXPECT_EQ(Live(s.world, "decal"), 1) << "it stays on the wall a while";
+  s.world.RunFor(0.55f);
+  EXPECT_EQ(Live(s.world, "decal"), 0) << "then goes after ImpactDecalLifeTime";
+}
+
 TEST(BeamWeapon, ItsLayerMaskLeavesLayersOut) {
   BeamStage s;
   s.wall->SetLayer(engine::kIgnoreRaycastLayer);

@@ -96,6 +96,9 @@ void BeamWeapon::LeaveDecal(const engine::RaycastHit& hit) {
   _impactEffectDecalPrefab = decal;
 }
 
+void BeamWeapon::OnDisable() { LetDecalFade(); }
+void BeamWeapon::OnDestroy() { LetDecalFade(); }
+
 void BeamWeapon::ReachNothing() {
   if (engine::GameObject* impact = _impactEffect.get()) world().Destroy(*impact);
   _impactEffect = nullptr;

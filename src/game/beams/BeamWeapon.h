@@ -39,6 +39,9 @@ class BeamWeapon : public engine::Behaviour<BeamWeapon> {
  public:
   void Start();
   void Update();
+  // The scorch it burnt last stays on its surface: it fades like a replaced one.
+  void OnDisable();
+  void OnDestroy();
   void InstantiateBeam();
   void InstantiateMuzzleFlash();
   bool OnMessage(std::string_view name, const engine::MessageArg& arg) override;
