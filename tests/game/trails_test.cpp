@@ -109,6 +109,22 @@ TEST(MoveableLineRenderer, APointGoesInTheFirstFrameAtOrAfterItsLifeTime) {
   EXPECT_EQ(t.line().GetPosition(1), (Vec3{3.5f, 0, 0}));
 }
 
+TEST(MoveableLineRenderer, SwitchedOffAndOnElsewhereItStartsAfresh) {
+  Trail t(0, 0, 10);
+  t.world.RunFrames(1);
+  t.MoveTo({3, 0, 0});
+  t.world.RunFrames(2);
+  ASSERT_EQ(t.trail->pointsCount(), 4);
+  t.mover->SetActive(false);
+  t.world.RunFrames(1);
+  t.MoveTo({-5, 0, 0});  // back from a pool, at another muzzle, well within LifeTime
+  t.mover->SetActive(true);
+  t.world.RunFrames(1);
+  EXPECT_EQ(t.trail->pointsCount(), 2);
+  EXPECT_EQ(t.line().GetPosition(0), (Vec3{-5, 0, 0}));
+  EXPECT_EQ(t.line().GetPosition(1), (Vec3{-5, 0, 0}));
+}
+
 TEST(MoveableLineRenderer, GrowsTheArrayBy50WhenTheHundredFirstPointComes) {
   Trail t(0, 0, 100);
   t.world.RunFrames(1);

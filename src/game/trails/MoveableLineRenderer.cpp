@@ -39,6 +39,11 @@ void MoveableLineRenderer::Update() {
   HandPointsToLine();
 }
 
+void MoveableLineRenderer::OnDisable() {
+  for (std::optional<Point>& p : _points) p.reset();
+  _pointsCount = 0;
+}
+
 bool MoveableLineRenderer::FarEnoughForAPoint() const {
   // Measured from the second-newest point; with a single live point (the rest expired while the
   // object stood still) from that one, so a trail that moves on again grows from where it stood.

@@ -36,6 +36,9 @@ class MoveableLineRenderer : public engine::Behaviour<MoveableLineRenderer> {
  public:
   void Start();
   void Update();
+  // A trail whose object is switched off (a projectile back in its pool) ends there: switched on
+  // again elsewhere, it starts afresh instead of drawing a line from where it vanished.
+  void OnDisable();
   void InsertPoint();
   void RemoveOutdatedPoints();
   void ApplyTurbulence();
