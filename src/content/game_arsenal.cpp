@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "content/fx_placeholders.h"
 #include "content/game_parts.h"
 #include "content/sounds.h"
 #include "engine/anim/animator.h"
@@ -24,6 +25,7 @@
 #include "game/weapons/gun.h"
 #include "game/weapons/knife.h"
 #include "game/weapons/prop.h"
+#include "game/trails/MoveableLineRenderer.h"
 #include "game/controls/autoFireCD.h"
 
 namespace content::game_scene {
@@ -232,6 +234,14 @@ GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven,
     push.forceCount = 150;
     push.fxHit = Ref<GameObject>(*fx.zap);
   }
+  // A jagged, quickly fading line behind the bolt.
+  auto& trail = z.AddComponent<game::MoveableLineRenderer>();
+  trail.LineRendererPrefab =
+      content::fx::TrailLineTemplate(world, z.name() + " trail", Color{0.75f, 0.95f, 1, 1}, Color{0.3f, 0.5f, 1, 0}, 0.09f);
+  trail.MinVertexDistance = 0.15f;
+  trail.LifeTime = 0.25f;
+  trail.Height = 0.05f;
+  trail.Speed = 6;
   auto& bolt = z.AddComponent<game::bullet_light>();
   bolt.scaleSpeed = 0.04f;
   bolt.fxHit = Ref<GameObject>(*fx.zap);
@@ -522,6 +532,7 @@ ArsenalBuild BuildArsenal(World& world) {
   AddBreakableProps(world, out);
   AddEffectGuns(world, out);
   append(ballLauncher);
+  AddBeamWeapons(world, out);
   return out;
 }
 

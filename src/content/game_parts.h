@@ -78,6 +78,8 @@ engine::GameObject& BuildLauncherTemplate(engine::World& world, const LauncherTr
 // the breakable props with their launchers and the damage gun, and the effect guns.
 void AddBreakableProps(engine::World& world, ArsenalBuild& out);
 void AddEffectGuns(engine::World& world, ArsenalBuild& out);
+// The beam and the blaster: effect weapons that pay nothing and use no pool.
+void AddBeamWeapons(engine::World& world, ArsenalBuild& out);
 // The shelf of objects tagged "Destructible" behind the target, which effect bullets remove.
 void BuildShootingShelf(engine::World& world);
 // The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".

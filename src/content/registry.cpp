@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/charselect_scene.h"
+#include "content/effects_demo.h"
 #include "content/engine_demo.h"
 #include "content/game_scene.h"
 #include "game/arena/gameManage.h"
@@ -13,10 +14,12 @@ namespace content {
 void RegisterAll(engine::World& world) {
   // One line per scene or scene family, each with its build index. The engine demo stays last:
   // it takes the first free index, so it is the start-up scene only while nothing else is.
-  // Start-up "ZPrivacyPolicy" (0), the loading scene (1), the menu, then the play scene.
+  // Start-up "ZPrivacyPolicy" (0), the loading scene (1), the menu, the play scene, then the
+  // effects demo.
   RegisterStartupScenes(world);
   RegisterCharSelectScene(world, 2);
   RegisterGameScene(world, 3);
+  RegisterEffectsDemo(world, 4);
   RegisterEngineDemo(world);
   SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {
     auto* manager = w.FindWithTag("gameManage");

@@ -301,11 +301,23 @@ void DrawListBuilder::AddParticles(const ParticleSystem& ps, const CameraView& v
 
 void DrawListBuilder::AddLine(const LineRenderer& line, const CameraView& view, DrawList& out) {
   int n = line.positionCount();
-  if (n < 2) return;
+  if (n < 1) return;
   const auto& shared = line.sharedMaterial();
   const Material& m = shared ? *shared : *ParticleSystemRenderer::DefaultMaterial();
   Color tint = m.color();
   auto first = static_cast<uint32_t>(scratchIndices_.size());
+  if (n == 1) {
+    // A line of a single point (a trail whose older points have gone) shows as a dot of its
+    // start width, turned to the camera, instead of vanishing.
+    Vec3 p = line.WorldPosition(0);
+    float h = line.startWidth() * 0.5f;
+    const Vec3 corners[4] = {p - view.right * h - view.up * h, p + view.right * h - view.up * h,
+                             p + view.right * h + view.up * h, p - view.right * h + view.up * h};
+    PushQuad(out.vertices, scratchIndices_, corners, {0, 0}, {1, 1}, line.startColor() * tint);
+    Item& dot = NewDynamicItem(m, TextureOf(m), first, line.sortingOrder(), Dot(p - view.position, view.forward));
+    dot.look.doubleSided = true;
+    return;
+  }
   int count = line.loop() ? n + 1 : n;
   auto base = static_cast<uint32_t>(out.vertices.size());
   Vec3 centre{};

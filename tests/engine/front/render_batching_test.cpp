@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/particle_system.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -125,6 +127,22 @@ TEST(Batching, LinesOfOneLookShareADrawCall) {
   ASSERT_EQ(list.batches.size(), 1u);
   EXPECT_EQ(list.batches[0].kind, DrawKind::Dynamic);
   EXPECT_EQ(list.batches[0].count, 5u * 2u * 6u);  // two segments of two triangles each
+}
+
+TEST(Batching, ALineOfOnePointIsADotOfItsWidthAndAnEmptyLineDrawsNothing) {
+  Scene s;
+  GameObject& dotObj = s.world.CreateObject("dot");
+  auto& dot = dotObj.AddComponent<LineRenderer>();
+  dot.SetPositions(std::vector<Vec3>{{0, 0, 0}});
+  dot.SetWidth(0.4f, 0.1f);
+  s.world.CreateObject("empty").AddComponent<LineRenderer>().SetPositionCount(0);
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].count, 6u) << "one quad";
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_NEAR(Distance(list.vertices[0].position, list.vertices[2].position), 0.4f * std::sqrt(2.0f), 1e-4f)
+      << "the start width across";
 }
 
 TEST(Batching, ProjectorCastsOnTheRenderersInItsVolumeOnly) {

@@ -1,0 +1,91 @@
+#include "content/fx_placeholders.h"
+
+#include <cmath>
+#include <vector>
+
+#include "content/effect_kit.h"
+#include "content/game_parts.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "game/beams/BeamPositionSetter.h"
+
+namespace content::fx {
+
+using engine::Color;
+using engine::GameObject;
+using engine::World;
+
+std::shared_ptr<engine::Texture> BandTexture() {
+  static const std::shared_ptr<engine::Texture> band = [] {
+    constexpr int kWidth = 4, kHeight = 32;
+    std::vector<engine::Rgba8> pixels;
+    pixels.reserve(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      const float across = std::abs((static_cast<float>(y) + 0.5f) / kHeight * 2 - 1);  // 0 centre, 1 edge
+      const float glow = std::pow(1 - across, 1.6f);
+      const float white = across < 0.25f ? 1.0f : std::max(0.0f, 1 - (across - 0.25f) * 2);
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(engine::ToRgba8(Color{1, 1, white * 0.4f + 0.6f, glow}));
+    }
+    return engine::Texture::FromPixels(kWidth, kHeight, std::move(pixels));
+  }();
+  return band;
+}
+
+namespace {
+
+// Blended, not added: a red beam stays red in front of a green floor or a blue sky.
+std::shared_ptr<engine::Material> RibbonMaterial(Color tint) {
+  auto m = engine::Material::Create("Particles/Alpha Blended", tint);
+  m->SetMainTexture(BandTexture());
+  return m;
+}
+
+}  // namespace
+
+GameObject& BeamLineTemplate(World& world, std::string name, Color core, float width) {
+  auto& beam = world.CreateTemplate(std::move(name));
+  auto& line = beam.AddComponent<engine::LineRenderer>();
+  line.SetSharedMaterial(RibbonMaterial(Color{1, 1, 1, 1}));
+  line.SetWidth(width);
+  line.SetColor(core);
+  beam.AddComponent<game::BeamPositionSetter>();
+  return beam;
+}
+
+GameObject& GlowTemplate(World& world, std::string name, Color color, float size) {
+  auto& glow = world.CreateTemplate(std::move(name));
+  game_scene::LoopingEffect(world, glow.transform(), "glow", {color, Color{1, 1, 1, color.a}, 40, size, 0.12f, false});
+  return glow;
+}
+
+GameObject& BeamImpactTemplate(World& world, std::string name, Color color) {
+  auto& impact = world.CreateTemplate(std::move(name));
+  game_scene::LoopingEffect(world, impact.transform(), "glow", {Color{1, 1, 1, 1}, color, 60, 0.5f, 0.12f, false});
+  game_scene::LoopingEffect(world, impact.transform(), "sparks", {color, game_scene::Shade(color, 0.6f), 60, 0.07f, 0.35f});
+  return impact;
+}
+
+void AddScorch(World& world, GameObject& impact, Color color, float size) {
+  auto look = game_scene::MakeLook(engine::Mesh::Quad(), color, "Particles/Additive");
+  look.material->SetMainTexture(engine::Texture::Circle(64, Color{1, 1, 1, 1}, 0.6f));
+  game_scene::AddVisual(world, impact.transform(), "scorch", look, {0, 0, 0.015f}, {}, {size, size, 1});
+}
+
+GameObject& ImpactDecalTemplate(World& world, std::string name, Color color, float size) {
+  auto& decal = world.CreateTemplate(std::move(name));
+  AddScorch(world, decal, color, size);
+  return decal;
+}
+
+GameObject& TrailLineTemplate(World& world, std::string name, Color head, Color tail, float width) {
+  auto& trail = world.CreateTemplate(std::move(name));
+  auto& line = trail.AddComponent<engine::LineRenderer>();
+  line.SetSharedMaterial(RibbonMaterial(Color{1, 1, 1, 1}));
+  line.SetWidth(width, width * 0.15f);
+  line.SetStartColor(head);
+  line.SetEndColor(tail);
+  return trail;
+}
+
+}  // namespace content::fx

@@ -1,0 +1,152 @@
+// The effect weapons in a real window (Xvfb, software GL): the scene "effects-demo" with its beam
+// and, after the space key, its blaster; and the play scene with a laser beam held on the floor.
+// Colours are counted in regions round the points a headless run of the same scene gives.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "cli_process.h"
+#include "content/effects_demo.h"
+#include "content/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "game/beams/BeamWeapon.h"
+#include "game_harness.h"
+#include "screen_picture.h"
+
+namespace {
+
+using cli_test::ProcessResult;
+using cli_test::RunProgram;
+using cli_test::TempDir;
+using e2e::Around;
+using e2e::Picture;
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+// The beam's red, blended over a dark stage or a green floor.
+bool BeamRed(Color c) { return c.r > 0.7f && c.g < 0.55f && c.b < 0.55f && c.r - c.g > 0.3f; }
+// The blaster's bolts and their trails.
+bool BoltGreen(Color c) { return c.g > 0.55f && c.g - c.r > 0.2f && c.g - c.b > 0.05f; }
+
+Vec2 OnScreen(engine::World& w, Vec3 p) {
+  const Vec3 s = engine::Camera::main(w)->WorldToScreenPoint(p);
+  return {s.x, s.y};
+}
+
+// The middle of the demo's beam and of its blaster's flight line, from a headless run.
+struct DemoLayout {
+  Vec2 beamMiddle, boltPath;
+  void Build() {
+    engine::World world;
+    world.screen() = {e2e::kShotWidth, e2e::kShotHeight};
+    content::RegisterAll(world);
+    world.scenes().LoadSceneNow(content::kEffectsDemoScene);
+    world.RunFor(1.0f, 1.0f / 60.0f);
+    const Vec3 from = world.Find("emitter")->transform().position();
+    beamMiddle = OnScreen(world, from + Vec3{1.8f, 0, 0});  // halfway to the block's face
+    boltPath = OnScreen(world, from + Vec3{2.6f, 0, 0});
+  }
+};
+
+// The middle of a laser beam held on the floor in the play scene, from a headless run.
+struct PlayLayout {
+  Vec2 beamMiddle;
+  int laser = -1;
+  void Build() {
+    e2e::GameRun run;
+    run.Frames(2);
+    const auto& atk = run.manager().atkObj;
+    for (size_t i = 0; i < atk.size(); ++i)
+      if (atk[i]->name() == "laser beam") laser = static_cast<int>(i);
+    run.manager().btnAtkObj(laser);
+    run.Down(0.3f, 0.8f);
+    run.Seconds(1.2f);
+    game::BeamWeapon* beam = nullptr;
+    engine::GameObject* placed = nullptr;
+    run.world().ForEachObject([&](engine::GameObject& o) {
+      if (!o.isTemplate() && o.name() == "laser beam") placed = &o;
+    });
+    if (placed) beam = placed->transform().Find("firePoint")->gameObject().GetComponent<game::BeamWeapon>();
+    if (!beam || !beam->beam()) return;
+    const auto* line = beam->beam()->GetComponent<engine::LineRenderer>();
+    beamMiddle = OnScreen(run.world(), (line->GetPosition(0) + line->GetPosition(1)) * 0.5f);
+  }
+};
+
+ProcessResult RunWindow(TempDir& dir, const std::string& scene, const std::string& script) {
+  auto file = dir.Write(scene + ".txt", script);
+  return RunProgram("xvfb-run",
+                    {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", scene, "--size",
+                     std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir",
+                     (dir.path() / "data").string(), "--script", file.string()},
+                    dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+class EffectsScreenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!e2e::HaveXvfbRun()) return;
+    shots_ = std::make_unique<Shots>();
+    shots_->Make();
+  }
+  static void TearDownTestSuite() { shots_.reset(); }
+  void SetUp() override {
+    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
+  }
+
+  struct Shots {
+    TempDir dir;
+    DemoLayout demo;
+    PlayLayout play;
+    Picture demoBeam, demoBlaster, playBefore, playBeam;
+    std::string problem;
+    std::string Shot(const char* name) const { return "screenshot " + (dir.path() / name).string() + "\n"; }
+    void Make() {
+      demo.Build();
+      play.Build();
+      if (play.laser < 0) {
+        problem = "the play scene has no laser beam";
+        return;
+      }
+      ProcessResult a = RunWindow(dir, "effects-demo", "wait 1.5\n" + Shot("demo-beam.png") + "key space\nwait 2.2\n" +
+                                                           Shot("demo-blaster.png") + "quit\n");
+      const std::string weapon = "weapon " + std::to_string(play.laser) + "/btnAtkObj";
+      ProcessResult b = RunWindow(dir, "game",
+                                  "wait 0.5\n" + Shot("play-before.png") + "click btnShowWeapons\nclick tabSpecial\nclick " +
+                                      weapon + "\ntap 0.5 0.85\ndown 0.3 0.8\nwait 1.2\n" + Shot("play-beam.png") +
+                                      "up 0.3 0.8\nquit\n");
+      if (a.exitCode != 0 || b.exitCode != 0) {
+        problem = "a window run failed:\n" + a.err + "\n" + b.err;
+        return;
+      }
+      const bool ok = demoBeam.Load(dir.path() / "demo-beam.png") && demoBlaster.Load(dir.path() / "demo-blaster.png") &&
+                      playBefore.Load(dir.path() / "play-before.png") && playBeam.Load(dir.path() / "play-beam.png");
+      if (!ok) problem = "the screenshots are missing or unreadable:\n" + a.err + "\n" + b.err;
+    }
+  };
+  static inline std::unique_ptr<Shots> shots_;
+};
+
+TEST_F(EffectsScreenshot, TheDemoShowsItsBeamThenAfterSpaceItsBlaster) {
+  const auto& s = *shots_;
+  const engine::UiRect beam = Around(s.demo.beamMiddle, 40);
+  EXPECT_GT(s.demoBeam.Count(beam, BeamRed), 60) << "the red beam crosses the stage";
+  EXPECT_LT(s.demoBlaster.Count(beam, BeamRed), 5) << "and is gone with the next effect";
+  // Bolts fly twice a second: somewhere along their path, a bolt or its trail.
+  const engine::UiRect path{s.demo.beamMiddle.x - 200, s.demo.beamMiddle.y - 40, 400 + (s.demo.boltPath.x - s.demo.beamMiddle.x), 80};
+  EXPECT_GT(s.demoBlaster.Count(path, BoltGreen), 20) << "the blaster's bolts and trails";
+  EXPECT_LT(s.demoBeam.Count(path, BoltGreen), 5);
+}
+
+TEST_F(EffectsScreenshot, ThePlaySceneShowsAHeldLaserBeam) {
+  const auto& s = *shots_;
+  const engine::UiRect middle = Around(s.play.beamMiddle, 30);
+  EXPECT_LT(s.playBefore.Count(middle, BeamRed), 5) << "no beam before";
+  EXPECT_GT(s.playBeam.Count(middle, BeamRed), 25) << "the beam from the weapon to the target";
+}
+
+}  // namespace
