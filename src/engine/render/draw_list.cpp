@@ -45,7 +45,7 @@ struct Frustum {
 
 uint64_t LookBits(const ShaderLook& look, bool distort) {
   return (look.lit ? 1u : 0u) | (static_cast<uint64_t>(look.blend) << 1) | (look.depthWrite ? 8u : 0u) |
-         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u);
+         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u) | (look.materialize ? 64u : 0u);
 }
 
 const std::shared_ptr<Texture>& TextureOf(const Material& m) {
@@ -58,8 +58,12 @@ Vec4 UvScaleOffset(const Material& m) {
   return {s.x, s.y, o.x, o.y};
 }
 
-bool SameBatch(const DrawBatch& b, DrawKind kind, const ShaderLook& look, bool distort, const Texture* tex, const Mesh* mesh) {
-  return b.kind == kind && b.look == look && b.distort == distort && b.texture.get() == tex && b.mesh.get() == mesh;
+bool SameVector(Vec4 a, Vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+bool SameBatch(const DrawBatch& b, DrawKind kind, const ShaderLook& look, bool distort, const Texture* tex, const Mesh* mesh,
+               Vec4 sweepCenter) {
+  return b.kind == kind && b.look == look && b.distort == distort && b.texture.get() == tex && b.mesh.get() == mesh &&
+         (!look.materialize || SameVector(b.sweepCenter, sweepCenter));
 }
 
 std::shared_ptr<const Mesh> MeshOf(const MeshRenderer& r) {
@@ -151,6 +155,7 @@ void DrawListBuilder::GatherMeshes(const CameraView& view) {
     item.key = (LookBits(look, distort) << 56) | ((item.texture->serial() & 0xFFFFFF) << 32) | (mesh->serial() & 0xFFFFFFFF);
     item.mesh = std::move(mesh);
     item.instance = {model, m.color(), UvScaleOffset(m)};
+    if (look.materialize) item.sweepCenter = m.GetVector("_Center");
     item.order = r->sortingOrder();
     item.depth = Dot(world.center() - view.position, view.forward);
     auto& list = look.blend == BlendMode::Opaque ? opaque_ : transparent_;
@@ -162,13 +167,14 @@ void DrawListBuilder::GatherMeshes(const CameraView& view) {
 void DrawListBuilder::EmitBatches(std::vector<Item>& items, DrawList& out) {
   for (Item& it : items) {
     const Mesh* mesh = it.kind == DrawKind::Mesh ? it.mesh.get() : nullptr;
-    if (out.batches.empty() || !SameBatch(out.batches.back(), it.kind, it.look, it.distort, it.texture.get(), mesh)) {
+    if (out.batches.empty() || !SameBatch(out.batches.back(), it.kind, it.look, it.distort, it.texture.get(), mesh, it.sweepCenter)) {
       DrawBatch b;
       b.kind = it.kind;
       b.look = it.look;
       b.distort = it.distort;
       b.mesh = it.kind == DrawKind::Mesh ? it.mesh : nullptr;
       b.texture = it.texture;
+      b.sweepCenter = it.sweepCenter;
       b.first = static_cast<uint32_t>(it.kind == DrawKind::Mesh ? out.instances.size() : out.indices.size());
       out.batches.push_back(std::move(b));
     }

@@ -59,6 +59,7 @@ struct DrawBatch {
   std::shared_ptr<Texture> texture;         // never null (white when the material has none)
   uint32_t first = 0, count = 0;            // instances (Mesh, Decal) or indices (Dynamic)
   int decal = -1;                           // index into DrawList::decals
+  Vec4 sweepCenter{};                       // "_Center" of a materialising material
 };
 
 struct DecalInfo {
@@ -98,6 +99,7 @@ class DrawListBuilder {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<Texture> texture;
     MeshInstance instance;                 // Mesh
+    Vec4 sweepCenter{};                    // Mesh with a materialising look
     uint32_t firstIndex = 0, indexCount = 0;  // Dynamic: range of scratchIndices_
   };
   void GatherMeshes(const CameraView& view);

@@ -52,10 +52,22 @@ uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uMaterialize;
+uniform vec4 uCenter;
 out vec4 fragColor;
 void main() {
   vec2 uv = vUv;
   if (uDistort == 1) uv += 0.015 * vec2(sin(uv.y * 23.0 + uTime * 3.1), cos(uv.x * 19.0 + uTime * 2.3));
+  float edge = 0.0;
+  if (uMaterialize == 1) {
+    // A front rises from the centre every 4 s; cells of a coarse grid step ahead or lag behind.
+    float front = mod(uTime * 0.6, 2.4) - 0.2;
+    vec2 cell = floor(vWorld.xz * 18.0 + vec2(floor(vWorld.y * 18.0)));
+    float jitter = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453) * 0.1;
+    float above = vWorld.y - uCenter.y - front + jitter;
+    if (above > 0.0) discard;
+    edge = smoothstep(-0.12, 0.0, above);
+  }
   vec4 c = texture(uTex, uv) * vColor;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -63,6 +75,7 @@ void main() {
     float d = max(dot(n, -uLightDir), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
   }
+  c.rgb = mix(c.rgb, vec3(0.35, 0.95, 1.0) * 1.6, edge);
   fragColor = c;
 }
 )";
@@ -163,6 +176,7 @@ struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, lit = -1, distort = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1;
   GLint screen = -1, decalVP = -1, decalColor = -1, decalST = -1, decalDir = -1;
+  GLint materialize = -1, center = -1;
 
   bool Build(const char* vs, const char* fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
@@ -200,6 +214,8 @@ struct Program {
     decalColor = loc("uDecalColor");
     decalST = loc("uDecalST");
     decalDir = loc("uDecalDir");
+    materialize = loc("uMaterialize");
+    center = loc("uCenter");
     return true;
   }
 };
@@ -412,6 +428,8 @@ struct GlesBackend::Impl {
     glUniform1i(mesh.tex, 0);
     glUniform1i(mesh.lit, b.look.lit ? 1 : 0);
     glUniform1i(mesh.distort, b.distort ? 1 : 0);
+    glUniform1i(mesh.materialize, b.look.materialize ? 1 : 0);
+    glUniform4f(mesh.center, b.sweepCenter.x, b.sweepCenter.y, b.sweepCenter.z, b.sweepCenter.w);
     glUniform1f(mesh.time, view.time);
     Vec3 l = view.lightDirection.Normalized();
     glUniform3f(mesh.lightDir, l.x, l.y, l.z);

@@ -380,3 +380,32 @@ TEST(RenderSystem, AKeywordSetInOneCamerasHooksChangesOnlyThatCamerasDrawing) {
 }
 
 }  // namespace
+
+TEST(Batching, MaterialisingMeshesCarryTheirSweepCentreAndSplitOnIt) {
+  Scene s;
+  auto addGrowing = [&](Vec3 at, Vec4 center) {
+    GameObject& obj = CreatePrimitive(s.world, PrimitiveType::Box, "growing");
+    obj.transform().SetPosition(at);
+    auto& m = obj.GetComponent<MeshRenderer>()->material();
+    ASSERT_TRUE(m->SetShader("QFX/SF_VFX/Materialization"));
+    m->SetVector("_Center", center);
+  };
+  addGrowing({-2, 0, 0}, {-2, 0, 0, 0});
+  addGrowing({2, 0, 0}, {2, 0, 0, 0});
+  addGrowing({0, 0, 2}, {2, 0, 0, 0});
+  CreatePrimitive(s.world, PrimitiveType::Box, "plain");
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  int sweeping = 0, plain = 0;
+  for (const DrawBatch& b : list.batches) {
+    if (b.kind != DrawKind::Mesh) continue;
+    if (b.look.materialize) {
+      ++sweeping;
+      EXPECT_TRUE(b.sweepCenter == (Vec4{-2, 0, 0, 0}) ? b.count == 1u : b.sweepCenter == (Vec4{2, 0, 0, 0}) && b.count == 2u);
+    } else {
+      ++plain;
+    }
+  }
+  EXPECT_EQ(sweeping, 2) << "one draw per sweep centre";
+  EXPECT_EQ(plain, 1);
+}
