@@ -220,6 +220,7 @@ engine::GameObject& DecalTemplate(engine::World& world, std::string name, const 
 engine::GameObject& AddFallingEmber(engine::World& world, engine::Transform& parent, const EmberLook& look,
                                     engine::GameObject& decal, engine::GameObject* puff, float decalLife) {
   auto& ember = world.CreateObject("ember", &parent);
+  ember.transform().SetLocalPosition(look.offset);
   ember.SetLayer(engine::kIgnoreRaycastLayer);  // its own detector ray never sees it
   auto& body = ember.AddComponent<engine::Rigidbody>();
   body.SetMass(0.02f);

@@ -62,6 +62,7 @@ engine::GameObject& DecalTemplate(engine::World& world, std::string name, const 
 
 struct EmberLook {
   engine::Color color{1, 0.6f, 0.2f, 1};
+  engine::Vec3 offset{};  // where it starts, from its parent
   float life = 1.5f;  // seconds the ember lives (it falls through what it does not land on)
 };
 // A glowing ember, as a child of `parent` (an impact template, say), that falls from where it is

@@ -29,7 +29,7 @@ void AddSheetLook(World& world, GameObject& effect, SheetKind kind, Color tint, 
 
 ScorchKit MakeScorchKit(World& world) {
   ScorchKit kit;
-  kit.decal = &DecalTemplate(world, "fx scorch", {.sheet = ScorchSheet(), .tint = Color::White(), .size = 0.55f, .life = kScorchLife});
+  kit.decal = &DecalTemplate(world, "fx scorch", {.sheet = ScorchSheet(), .tint = Color::White(), .size = 0.9f, .life = kScorchLife});
   kit.puff = &FlipbookTemplate(world, "fx scorch puff",
                                {.sheet = ExplosionSheet(), .tint = Color{1, 0.8f, 0.55f, 0.9f}, .size = 0.35f, .fps = 36, .life = 0.5f});
   return kit;
@@ -37,7 +37,9 @@ ScorchKit MakeScorchKit(World& world) {
 
 void AddFloorScorch(World& world, GameObject& impact, const ScorchKit& kit) {
   if (!kit.decal) return;
-  AddFallingEmber(world, impact.transform(), {}, *kit.decal, kit.puff, kScorchLife);
+  // Impacts are made unturned and the camera looks along +z: the ember drops off the front of the
+  // target, so that its scorch lands on the floor before the stand where the player sees it.
+  AddFallingEmber(world, impact.transform(), {.offset = {0, 0, -0.7f}}, *kit.decal, kit.puff, kScorchLife);
 }
 
 }  // namespace content::game_scene
