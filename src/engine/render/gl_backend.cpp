@@ -44,7 +44,7 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in highp vec3 vWorld;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform int uDistort;
@@ -60,13 +60,16 @@ void main() {
   if (uDistort == 1) uv += 0.015 * vec2(sin(uv.y * 23.0 + uTime * 3.1), cos(uv.x * 19.0 + uTime * 2.3));
   float edge = 0.0;
   if (uMaterialize == 1) {
-    // A front rises from the centre every 4 s; cells of a coarse grid step ahead or lag behind.
+    // A front rises from the centre every 4 s; cells of a coarse grid step ahead or lag behind,
+    // so the surface builds up in blocks under a glowing band.
     float front = mod(uTime * 0.6, 2.4) - 0.2;
-    vec2 cell = floor(vWorld.xz * 18.0 + vec2(floor(vWorld.y * 18.0)));
-    float jitter = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453) * 0.1;
+    // The hash needs full precision: mediump may be half floats, which have no fraction there.
+    highp vec3 cell = floor(vWorld * 10.0);
+    highp float jitter = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453) * 0.2;
     float above = vWorld.y - uCenter.y - front + jitter;
     if (above > 0.0) discard;
-    edge = smoothstep(-0.12, 0.0, above);
+    edge = smoothstep(-0.3, 0.0, above);
+    edge *= edge;
   }
   vec4 c = texture(uTex, uv) * vColor;
   if (uLit == 1) {
