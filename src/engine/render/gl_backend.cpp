@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 
@@ -28,8 +29,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
+flat out int vDecal;  // decal passes: which of the batch's decals this copy of the receiver takes
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vDecal = int(iUvST.x + 0.5);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(model) * aNormal;
@@ -89,21 +92,23 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
+flat in int vDecal;
 uniform sampler2D uTex;
-uniform mat4 uDecalVP;
-uniform vec4 uDecalColor;
-uniform vec4 uDecalST;
-uniform vec3 uDecalDir;
+uniform mat4 uDecalVP[16];
+uniform vec4 uDecalColor[16];
+uniform vec4 uDecalST[16];
+uniform vec3 uDecalDir[16];
 out vec4 fragColor;
 void main() {
-  vec4 p = uDecalVP * vec4(vWorld, 1.0);
+  int i = clamp(vDecal, 0, 15);
+  vec4 p = uDecalVP[i] * vec4(vWorld, 1.0);
   if (p.w <= 0.0) discard;
   vec3 ndc = p.xyz / p.w;
   if (any(greaterThan(abs(ndc), vec3(1.0)))) discard;
   // Only surfaces that face the projector take the picture.
-  if (dot(normalize(vNormal), uDecalDir) >= 0.0) discard;
-  vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5) * uDecalST.xy + uDecalST.zw;
-  fragColor = texture(uTex, uv) * uDecalColor;
+  if (dot(normalize(vNormal), uDecalDir[i]) >= 0.0) discard;
+  vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5) * uDecalST[i].xy + uDecalST[i].zw;
+  fragColor = texture(uTex, uv) * uDecalColor[i];
 }
 )";
 
@@ -213,10 +218,10 @@ struct Program {
     lightColor = loc("uLightColor");
     ambient = loc("uAmbient");
     screen = loc("uScreen");
-    decalVP = loc("uDecalVP");
-    decalColor = loc("uDecalColor");
-    decalST = loc("uDecalST");
-    decalDir = loc("uDecalDir");
+    decalVP = loc("uDecalVP[0]");
+    decalColor = loc("uDecalColor[0]");
+    decalST = loc("uDecalST[0]");
+    decalDir = loc("uDecalDir[0]");
     materialize = loc("uMaterialize");
     center = loc("uCenter");
     return true;
@@ -446,14 +451,26 @@ struct GlesBackend::Impl {
   }
 
   void DrawDecalBatch(const CameraView& view, const DrawList& list, const DrawBatch& b) {
-    if (!b.mesh || b.decal < 0 || b.decal >= static_cast<int>(list.decals.size())) return;
-    const DecalInfo& d = list.decals[static_cast<size_t>(b.decal)];
+    int n = std::min(b.decalCount, kMaxDecalsPerBatch);
+    if (!b.mesh || b.decal < 0 || n <= 0 || b.decal + n > static_cast<int>(list.decals.size())) return;
+    // The batch's decals side by side, as the shader's arrays want them.
+    float vp[kMaxDecalsPerBatch * 16], color[kMaxDecalsPerBatch * 4], st[kMaxDecalsPerBatch * 4], dir[kMaxDecalsPerBatch * 3];
+    for (int i = 0; i < n; ++i) {
+      const DecalInfo& d = list.decals[static_cast<size_t>(b.decal + i)];
+      std::copy(d.viewProjection.m, d.viewProjection.m + 16, vp + i * 16);
+      const float c[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
+      std::copy(c, c + 4, color + i * 4);
+      const float s4[4] = {d.uvScaleOffset.x, d.uvScaleOffset.y, d.uvScaleOffset.z, d.uvScaleOffset.w};
+      std::copy(s4, s4 + 4, st + i * 4);
+      const float d3[3] = {d.direction.x, d.direction.y, d.direction.z};
+      std::copy(d3, d3 + 3, dir + i * 3);
+    }
     glUseProgram(decal.id);
     glUniformMatrix4fv(decal.viewProj, 1, GL_FALSE, view.viewProjection.m);
-    glUniformMatrix4fv(decal.decalVP, 1, GL_FALSE, d.viewProjection.m);
-    glUniform4f(decal.decalColor, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform4f(decal.decalST, d.uvScaleOffset.x, d.uvScaleOffset.y, d.uvScaleOffset.z, d.uvScaleOffset.w);
-    glUniform3f(decal.decalDir, d.direction.x, d.direction.y, d.direction.z);
+    glUniformMatrix4fv(decal.decalVP, n, GL_FALSE, vp);
+    glUniform4fv(decal.decalColor, n, color);
+    glUniform4fv(decal.decalST, n, st);
+    glUniform3fv(decal.decalDir, n, dir);
     glUniform1i(decal.tex, 0);
     BindTexture(b.texture);
     // Drawn over the receiver's own surface: pull it slightly towards the camera.

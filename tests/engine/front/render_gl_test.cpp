@@ -182,3 +182,39 @@ TEST_F(GlScene, MaterialisingBoxIsCutAtItsRisingFrontWithAGlowingEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two decals drawn in one call: each copy of the floor takes its own decal's place and colour.
+TEST_F(GlScene, DecalsSharingADrawCallEachTintTheirOwnSpot) {
+  camera_->transform().SetPosition({0, 6, 0});
+  camera_->transform().SetEulerAngles({90, 0, 0});
+  CreatePrimitive(*world_, PrimitiveType::Plane, "floor", {1, 1, 1, 1});
+  auto addDecal = [&](float x, Color c) {
+    GameObject& p = world_->CreateObject("decal");
+    p.transform().SetPosition({x, 1, 0});
+    p.transform().SetEulerAngles({90, 0, 0});
+    auto& proj = p.AddComponent<Projector>();
+    proj.SetOrthographicSize(0.6f);
+    proj.SetFarClipPlane(3);
+    proj.SetMaterial(Material::Create("Projector/Decal", c));
+  };
+  addDecal(-1.5f, {1, 0, 0, 1});
+  addDecal(1.5f, {0, 1, 0, 1});
+  Frame();
+  int decalCalls = 0;
+  for (const DrawBatch& b : render_->lastDrawList().batches) decalCalls += b.kind == DrawKind::Decal;
+  EXPECT_EQ(decalCalls, 1);
+  Vec3 left = camera_->WorldToScreenPoint({-1.5f, 0, 0}), right = camera_->WorldToScreenPoint({1.5f, 0, 0});
+  Rgba8 l = Pixel(static_cast<int>(left.x), static_cast<int>(left.y));
+  Rgba8 r = Pixel(static_cast<int>(right.x), static_cast<int>(right.y));
+  EXPECT_GT(l.r, 200);
+  EXPECT_LT(l.g, 60);
+  EXPECT_GT(r.g, 200);
+  EXPECT_LT(r.r, 60);
+  Rgba8 between = Pixel(width() / 2, height() / 2);
+  EXPECT_GT(between.r, 200) << "plain white floor between them";
+  EXPECT_GT(between.g, 200);
+}
+
+}  // namespace
