@@ -126,13 +126,15 @@ std::shared_ptr<engine::Texture> ScorchSheet(int cellSize) {
   return slot = PaintSheet(cellSize, kSheetTiles, [](float t, float x, float y) {
     float r = std::sqrt(x * x + y * y);
     float angle = std::atan2(y, x);
-    float edge = 0.78f + 0.12f * Wobble(angle * 3, 1.3f) + 0.06f * std::sin(angle * 9);
-    float mark = 1 - Smooth(edge - 0.3f, edge, r);
+    // A ragged round burn: a few low waves along the rim, no spikes.
+    float edge = 0.72f + 0.06f * std::sin(angle * 3 + 1.3f) + 0.035f * std::sin(angle * 7 + 0.7f) + 0.015f * std::sin(angle * 13);
+    float mottle = 0.92f + 0.08f * std::sin(x * 5 + 0.4f) * std::sin(y * 6 + 1.1f);
+    float mark = (1 - Smooth(edge - 0.4f, edge + 0.05f, r)) * mottle;
     float glow = Clamp01(1 - t * 1.6f) * (1 - Smooth(0.0f, 0.55f, r));
     Color burnt{0.05f, 0.04f, 0.035f, 1};
     Color hot{1, 0.55f, 0.15f, 1};
     Color c = Lerp(burnt, hot, glow);
-    c.a = mark * (0.85f - 0.35f * t) + glow * 0.15f;
+    c.a = std::min(1.0f, mark * (1.0f - 0.3f * t) + glow * 0.15f);
     return c;
   }, "scorch sheet");
 }
