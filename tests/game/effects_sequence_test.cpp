@@ -44,7 +44,7 @@ struct NoteAppearance : engine::Behaviour<NoteAppearance> {
   }
 };
 
-struct PartSpec {
+struct PartSetup {
   std::string name;
   float delay = 0, callNext = 0.2f, life = 0.1f;
   Vec3 offset{};
@@ -57,12 +57,12 @@ struct SequenceRig {
   game::EffectsSequence* sequence = nullptr;
   std::vector<game::SequencePart*> parts;
 
-  SequenceRig(const std::vector<PartSpec>& specs, bool loop) {
+  SequenceRig(const std::vector<PartSetup>& setups, bool loop) {
     root = &w.CreateObject("sequence");
     root->transform().SetPosition({1, 2, 3});
     sequence = &root->AddComponent<game::EffectsSequence>();
     sequence->IsLoopBack = loop;
-    for (const PartSpec& p : specs) {
+    for (const PartSetup& p : setups) {
       GameObject& prefab = w.CreateTemplate(p.name);
       prefab.transform().SetPosition(p.offset);
       prefab.AddComponent<NoteAppearance>().log = &seen;
