@@ -122,6 +122,21 @@ struct Effects {
   GameObject* knifeHit = nullptr;
 };
 
+// Flipbooks on every flash and impact; the bullet, fire and lightning impacts also drop an ember
+// that scorches the floor under the target.
+void AddSheetLooks(World& world, const Effects& fx) {
+  for (GameObject* flash : {fx.bowFlash, fx.pistolFlash, fx.rifleFlash, fx.shotgunFlash, fx.popFlash})
+    AddSheetLook(world, *flash, SheetKind::Spark, Color{1, 0.85f, 0.55f, 1}, 0.45f);
+  AddSheetLook(world, *fx.fireFlash, SheetKind::Flame, Color{1, 0.8f, 0.5f, 1}, 0.5f);
+  AddSheetLook(world, *fx.zapFlash, SheetKind::Spark, Color{0.6f, 0.85f, 1, 1}, 0.5f);
+  AddSheetLook(world, *fx.spark, SheetKind::Spark, Color{1, 0.9f, 0.6f, 1}, 0.5f);
+  AddSheetLook(world, *fx.flame, SheetKind::Explosion, Color{1, 0.85f, 0.6f, 1}, 0.8f);
+  AddSheetLook(world, *fx.zap, SheetKind::Spark, Color{0.6f, 0.85f, 1, 1}, 0.6f);
+  AddSheetLook(world, *fx.knifeHit, SheetKind::Spark, Color{0.85f, 0.9f, 1, 1}, 0.3f);
+  ScorchKit scorch = MakeScorchKit(world);
+  for (GameObject* impact : {fx.spark, fx.flame, fx.zap}) AddFloorScorch(world, *impact, scorch);
+}
+
 Effects BuildEffects(World& world) {
   Effects fx;
   fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.95f, 0.4f, 1}, Color{1, 0.5f, 0.1f, 1}, 14, 3.5f, 0.08f, 0.4f}, nullptr, 1);
@@ -139,6 +154,7 @@ Effects BuildEffects(World& world) {
   fx.popFlash = &MuzzleFlash(world, "fx pop", Color{1, 1, 1, 1}, content::sounds::PistolShot());
   fx.knifeHit = &Burst(world, "fx knife hit", SparkLook{Color{0.9f, 0.92f, 1, 1}, Color{0.6f, 0.62f, 0.7f, 1}, 10, 2.5f, 0.05f, 0.3f},
                        nullptr, 1);
+  AddSheetLooks(world, fx);
   return fx;
 }
 
@@ -209,6 +225,7 @@ GameObject& Fireball(World& world, const Effects& fx, std::string name, bool dri
   zone.SetIsTrigger(true);
   Dress(f, MakeLook(engine::Mesh::Sphere(0.14f, 12, 8), Color{1, 0.55f, 0.1f, 1}, "Unlit/Color"));
   Trail(world, f, Color{1, 0.7f, 0.1f, 1}, Color{1, 0.2f, 0.05f, 1}, 0.25f);
+  AddSheetLook(world, f, SheetKind::Flame, Color{1, 0.75f, 0.45f, 1}, 0.55f, true);
   if (driven) {
     auto& push = f.AddComponent<game::bullet>();
     push.forceCount = 100;
@@ -451,6 +468,8 @@ void BuildTank(World& w, GameObject& root) {
   ps->SetGravityModifier(0);
   GameObject& blast = Lasting(Burst(w, "fx shell hit", SparkLook{Color{1, 0.8f, 0.3f, 1}, Color{0.5f, 0.45f, 0.4f, 1}, 18, 3, 0.12f, 0.5f},
                                     nullptr, 1));
+  AddSheetLook(w, flash, SheetKind::Explosion, Color{1, 0.9f, 0.7f, 1}, 1.1f);
+  AddSheetLook(w, blast, SheetKind::Explosion, Color{1, 0.85f, 0.6f, 1}, 0.9f);
   Effects shellFx;
   shellFx.spark = &blast;
   GameObject& shell = Lasting(Bullet(w, shellFx, "tank shell", 0.09f, Color{1, 0.8f, 0.35f, 1}, traits.forceCount));

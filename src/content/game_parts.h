@@ -80,6 +80,19 @@ void AddBreakableProps(engine::World& world, ArsenalBuild& out);
 void AddEffectGuns(engine::World& world, ArsenalBuild& out);
 // The beam and the blaster: effect weapons that pay nothing and use no pool.
 void AddBeamWeapons(engine::World& world, ArsenalBuild& out);
+// Sprite-sheet looks of the play scene's effects (game_effect_sheets.cpp): a flipbook on a muzzle
+// flash, impact or fireball, and a falling ember under an impact that scorches the floor.
+enum class SheetKind { Spark, Explosion, Flame };
+void AddSheetLook(engine::World& world, engine::GameObject& effect, SheetKind kind, engine::Color tint, float size,
+                  bool loop = false);
+// The scorch decal and the puff that embers leave, made once per scene build.
+struct ScorchKit {
+  engine::GameObject* decal = nullptr;
+  engine::GameObject* puff = nullptr;
+};
+ScorchKit MakeScorchKit(engine::World& world);
+// An ember that falls from each copy of `impact` and leaves the kit's scorch on the floor.
+void AddFloorScorch(engine::World& world, engine::GameObject& impact, const ScorchKit& kit);
 // The shelf of objects tagged "Destructible" behind the target, which effect bullets remove.
 void BuildShootingShelf(engine::World& world);
 // The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".

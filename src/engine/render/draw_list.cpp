@@ -45,7 +45,7 @@ struct Frustum {
 
 uint64_t LookBits(const ShaderLook& look, bool distort) {
   return (look.lit ? 1u : 0u) | (static_cast<uint64_t>(look.blend) << 1) | (look.depthWrite ? 8u : 0u) |
-         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u);
+         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u) | (look.materialize ? 64u : 0u);
 }
 
 const std::shared_ptr<Texture>& TextureOf(const Material& m) {
@@ -58,8 +58,12 @@ Vec4 UvScaleOffset(const Material& m) {
   return {s.x, s.y, o.x, o.y};
 }
 
-bool SameBatch(const DrawBatch& b, DrawKind kind, const ShaderLook& look, bool distort, const Texture* tex, const Mesh* mesh) {
-  return b.kind == kind && b.look == look && b.distort == distort && b.texture.get() == tex && b.mesh.get() == mesh;
+bool SameVector(Vec4 a, Vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+bool SameBatch(const DrawBatch& b, DrawKind kind, const ShaderLook& look, bool distort, const Texture* tex, const Mesh* mesh,
+               Vec4 sweepCenter) {
+  return b.kind == kind && b.look == look && b.distort == distort && b.texture.get() == tex && b.mesh.get() == mesh &&
+         (!look.materialize || SameVector(b.sweepCenter, sweepCenter));
 }
 
 std::shared_ptr<const Mesh> MeshOf(const MeshRenderer& r) {
@@ -151,6 +155,7 @@ void DrawListBuilder::GatherMeshes(const CameraView& view) {
     item.key = (LookBits(look, distort) << 56) | ((item.texture->serial() & 0xFFFFFF) << 32) | (mesh->serial() & 0xFFFFFFFF);
     item.mesh = std::move(mesh);
     item.instance = {model, m.color(), UvScaleOffset(m)};
+    if (look.materialize) item.sweepCenter = m.GetVector("_Center");
     item.order = r->sortingOrder();
     item.depth = Dot(world.center() - view.position, view.forward);
     auto& list = look.blend == BlendMode::Opaque ? opaque_ : transparent_;
@@ -162,13 +167,14 @@ void DrawListBuilder::GatherMeshes(const CameraView& view) {
 void DrawListBuilder::EmitBatches(std::vector<Item>& items, DrawList& out) {
   for (Item& it : items) {
     const Mesh* mesh = it.kind == DrawKind::Mesh ? it.mesh.get() : nullptr;
-    if (out.batches.empty() || !SameBatch(out.batches.back(), it.kind, it.look, it.distort, it.texture.get(), mesh)) {
+    if (out.batches.empty() || !SameBatch(out.batches.back(), it.kind, it.look, it.distort, it.texture.get(), mesh, it.sweepCenter)) {
       DrawBatch b;
       b.kind = it.kind;
       b.look = it.look;
       b.distort = it.distort;
       b.mesh = it.kind == DrawKind::Mesh ? it.mesh : nullptr;
       b.texture = it.texture;
+      b.sweepCenter = it.sweepCenter;
       b.first = static_cast<uint32_t>(it.kind == DrawKind::Mesh ? out.instances.size() : out.indices.size());
       out.batches.push_back(std::move(b));
     }
@@ -188,41 +194,66 @@ void DrawListBuilder::EmitBatches(std::vector<Item>& items, DrawList& out) {
 }
 
 void DrawListBuilder::GatherDecals(DrawList& out) {
+  decalHits_.clear();
+  decalSources_.clear();
   for (Projector* p : drawn_->projectors.items()) {
     const auto& material = p->material();
     if (!material) continue;
     Bounds volume = p->worldBounds();
-    receivers_.clear();
+    int source = -1;
     for (MeshRenderer* r : drawn_->meshes.items()) {
       if (!r->receivesProjectors() || &r->gameObject() == &p->gameObject()) continue;
       std::shared_ptr<const Mesh> mesh = MeshOf(*r);
       if (!mesh || mesh->indices().empty()) continue;
       Mat4 model = r->transform().localToWorldMatrix();
       if (!mesh->bounds().Transformed(model).Intersects(volume)) continue;
-      const Mesh* raw = mesh.get();
-      receivers_.push_back({raw, std::move(mesh), model});
-    }
-    if (receivers_.empty()) continue;
-    std::sort(receivers_.begin(), receivers_.end(), [](const DecalReceiver& a, const DecalReceiver& b) { return a.mesh < b.mesh; });
-    int decal = static_cast<int>(out.decals.size());
-    out.decals.push_back({p->viewProjectionMatrix(), material->color(), UvScaleOffset(*material), p->transform().forward()});
-    const ShaderLook& look = material->shader()->look();
-    for (DecalReceiver& rcv : receivers_) {
-      if (out.batches.empty() || out.batches.back().kind != DrawKind::Decal || out.batches.back().decal != decal ||
-          out.batches.back().mesh.get() != rcv.mesh) {
-        DrawBatch b;
-        b.kind = DrawKind::Decal;
-        b.look = look;
-        b.mesh = rcv.meshRef;
-        b.texture = TextureOf(*material);
-        b.first = static_cast<uint32_t>(out.instances.size());
-        b.decal = decal;
-        out.batches.push_back(std::move(b));
+      if (source < 0) {
+        source = static_cast<int>(decalSources_.size());
+        const ShaderLook& look = material->shader()->look();
+        decalSources_.push_back({{p->viewProjectionMatrix(), material->color(), UvScaleOffset(*material), p->transform().forward()},
+                                 look,
+                                 TextureOf(*material)});
       }
-      out.instances.push_back({rcv.model, Color::White(), {1, 1, 0, 0}});
-      ++out.batches.back().count;
-      out.triangleCount += static_cast<int>(rcv.mesh->triangleCount());
+      const DecalSource& src = decalSources_[static_cast<size_t>(source)];
+      const Mesh* raw = mesh.get();
+      decalHits_.push_back({src.texture.get(), LookBits(src.look, false), raw, source, std::move(mesh), model});
     }
+  }
+  if (decalHits_.empty()) return;
+  // Decals of one look and texture on one mesh next to each other, in projector order.
+  std::sort(decalHits_.begin(), decalHits_.end(), [](const DecalHit& a, const DecalHit& b) {
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.look != b.look) return a.look < b.look;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.projector < b.projector;
+  });
+  int lastSource = -1;
+  for (DecalHit& hit : decalHits_) {
+    const DecalSource& src = decalSources_[static_cast<size_t>(hit.projector)];
+    DrawBatch* b = out.batches.empty() ? nullptr : &out.batches.back();
+    bool fits = b && b->kind == DrawKind::Decal && b->mesh.get() == hit.mesh && b->texture.get() == hit.texture &&
+                b->look == src.look && (hit.projector == lastSource || b->decalCount < kMaxDecalsPerBatch);
+    if (!fits) {
+      DrawBatch nb;
+      nb.kind = DrawKind::Decal;
+      nb.look = src.look;
+      nb.mesh = hit.meshRef;
+      nb.texture = src.texture;
+      nb.first = static_cast<uint32_t>(out.instances.size());
+      nb.decal = static_cast<int>(out.decals.size());
+      out.batches.push_back(std::move(nb));
+      b = &out.batches.back();
+      lastSource = -1;
+    }
+    if (hit.projector != lastSource) {
+      out.decals.push_back(src.info);
+      ++b->decalCount;
+      lastSource = hit.projector;
+    }
+    float slot = static_cast<float>(b->decalCount - 1);
+    out.instances.push_back({hit.model, Color::White(), {slot, 0, 0, 0}});
+    ++b->count;
+    out.triangleCount += static_cast<int>(hit.mesh->triangleCount());
   }
 }
 

@@ -58,7 +58,9 @@ struct DrawBatch {
   std::shared_ptr<const Mesh> mesh;         // Mesh, Decal
   std::shared_ptr<Texture> texture;         // never null (white when the material has none)
   uint32_t first = 0, count = 0;            // instances (Mesh, Decal) or indices (Dynamic)
-  int decal = -1;                           // index into DrawList::decals
+  int decal = -1;                           // Decal: first of its decals in DrawList::decals
+  int decalCount = 0;                       // Decal: how many; an instance's uvScaleOffset.x picks one
+  Vec4 sweepCenter{};                       // "_Center" of a materialising material
 };
 
 struct DecalInfo {
@@ -67,6 +69,9 @@ struct DecalInfo {
   Vec4 uvScaleOffset{1, 1, 0, 0};
   Vec3 direction;       // projection axis, to skip surfaces facing away
 };
+
+// Decals of one look and texture on one receiver mesh share a draw call, this many at a time.
+inline constexpr int kMaxDecalsPerBatch = 16;
 
 struct DrawList {
   std::vector<DrawBatch> batches;  // in drawing order
@@ -98,6 +103,7 @@ class DrawListBuilder {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<Texture> texture;
     MeshInstance instance;                 // Mesh
+    Vec4 sweepCenter{};                    // Mesh with a materialising look
     uint32_t firstIndex = 0, indexCount = 0;  // Dynamic: range of scratchIndices_
   };
   void GatherMeshes(const CameraView& view);
@@ -114,12 +120,22 @@ class DrawListBuilder {
   std::vector<uint32_t> scratchIndices_;
   // What draws in the world being built, listed as it is enabled and disabled.
   const RenderRegistry* drawn_ = nullptr;
-  struct DecalReceiver {
+  // One receiver inside one projector's volume.
+  struct DecalHit {
+    const Texture* texture;
+    uint64_t look;
     const Mesh* mesh;
+    int projector;  // index into decalSources_
     std::shared_ptr<const Mesh> meshRef;
     Mat4 model;
   };
-  std::vector<DecalReceiver> receivers_;
+  struct DecalSource {
+    DecalInfo info;
+    ShaderLook look;
+    std::shared_ptr<Texture> texture;
+  };
+  std::vector<DecalHit> decalHits_;
+  std::vector<DecalSource> decalSources_;
   TextLayout textLayout_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 
@@ -28,8 +29,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
+flat out int vDecal;  // decal passes: which of the batch's decals this copy of the receiver takes
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vDecal = int(iUvST.x + 0.5);
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(model) * aNormal;
@@ -44,7 +47,7 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in highp vec3 vWorld;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform int uDistort;
@@ -52,10 +55,25 @@ uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uMaterialize;
+uniform vec4 uCenter;
 out vec4 fragColor;
 void main() {
   vec2 uv = vUv;
   if (uDistort == 1) uv += 0.015 * vec2(sin(uv.y * 23.0 + uTime * 3.1), cos(uv.x * 19.0 + uTime * 2.3));
+  float edge = 0.0;
+  if (uMaterialize == 1) {
+    // A front rises from the centre every 4 s; cells of a coarse grid step ahead or lag behind,
+    // so the surface builds up in blocks under a glowing band.
+    float front = mod(uTime * 0.6, 2.4) - 0.2;
+    // The hash needs full precision: mediump may be half floats, which have no fraction there.
+    highp vec3 cell = floor(vWorld * 10.0);
+    highp float jitter = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453) * 0.2;
+    float above = vWorld.y - uCenter.y - front + jitter;
+    if (above > 0.0) discard;
+    edge = smoothstep(-0.3, 0.0, above);
+    edge *= edge;
+  }
   vec4 c = texture(uTex, uv) * vColor;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -63,6 +81,7 @@ void main() {
     float d = max(dot(n, -uLightDir), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
   }
+  c.rgb = mix(c.rgb, vec3(0.35, 0.95, 1.0) * 1.6, edge);
   fragColor = c;
 }
 )";
@@ -73,21 +92,23 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
+flat in int vDecal;
 uniform sampler2D uTex;
-uniform mat4 uDecalVP;
-uniform vec4 uDecalColor;
-uniform vec4 uDecalST;
-uniform vec3 uDecalDir;
+uniform mat4 uDecalVP[16];
+uniform vec4 uDecalColor[16];
+uniform vec4 uDecalST[16];
+uniform vec3 uDecalDir[16];
 out vec4 fragColor;
 void main() {
-  vec4 p = uDecalVP * vec4(vWorld, 1.0);
+  int i = clamp(vDecal, 0, 15);
+  vec4 p = uDecalVP[i] * vec4(vWorld, 1.0);
   if (p.w <= 0.0) discard;
   vec3 ndc = p.xyz / p.w;
   if (any(greaterThan(abs(ndc), vec3(1.0)))) discard;
   // Only surfaces that face the projector take the picture.
-  if (dot(normalize(vNormal), uDecalDir) >= 0.0) discard;
-  vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5) * uDecalST.xy + uDecalST.zw;
-  fragColor = texture(uTex, uv) * uDecalColor;
+  if (dot(normalize(vNormal), uDecalDir[i]) >= 0.0) discard;
+  vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5) * uDecalST[i].xy + uDecalST[i].zw;
+  fragColor = texture(uTex, uv) * uDecalColor[i];
 }
 )";
 
@@ -163,6 +184,7 @@ struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, lit = -1, distort = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1;
   GLint screen = -1, decalVP = -1, decalColor = -1, decalST = -1, decalDir = -1;
+  GLint materialize = -1, center = -1;
 
   bool Build(const char* vs, const char* fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
@@ -196,10 +218,12 @@ struct Program {
     lightColor = loc("uLightColor");
     ambient = loc("uAmbient");
     screen = loc("uScreen");
-    decalVP = loc("uDecalVP");
-    decalColor = loc("uDecalColor");
-    decalST = loc("uDecalST");
-    decalDir = loc("uDecalDir");
+    decalVP = loc("uDecalVP[0]");
+    decalColor = loc("uDecalColor[0]");
+    decalST = loc("uDecalST[0]");
+    decalDir = loc("uDecalDir[0]");
+    materialize = loc("uMaterialize");
+    center = loc("uCenter");
     return true;
   }
 };
@@ -412,6 +436,8 @@ struct GlesBackend::Impl {
     glUniform1i(mesh.tex, 0);
     glUniform1i(mesh.lit, b.look.lit ? 1 : 0);
     glUniform1i(mesh.distort, b.distort ? 1 : 0);
+    glUniform1i(mesh.materialize, b.look.materialize ? 1 : 0);
+    glUniform4f(mesh.center, b.sweepCenter.x, b.sweepCenter.y, b.sweepCenter.z, b.sweepCenter.w);
     glUniform1f(mesh.time, view.time);
     Vec3 l = view.lightDirection.Normalized();
     glUniform3f(mesh.lightDir, l.x, l.y, l.z);
@@ -425,14 +451,26 @@ struct GlesBackend::Impl {
   }
 
   void DrawDecalBatch(const CameraView& view, const DrawList& list, const DrawBatch& b) {
-    if (!b.mesh || b.decal < 0 || b.decal >= static_cast<int>(list.decals.size())) return;
-    const DecalInfo& d = list.decals[static_cast<size_t>(b.decal)];
+    int n = std::min(b.decalCount, kMaxDecalsPerBatch);
+    if (!b.mesh || b.decal < 0 || n <= 0 || b.decal + n > static_cast<int>(list.decals.size())) return;
+    // The batch's decals side by side, as the shader's arrays want them.
+    float vp[kMaxDecalsPerBatch * 16], color[kMaxDecalsPerBatch * 4], st[kMaxDecalsPerBatch * 4], dir[kMaxDecalsPerBatch * 3];
+    for (int i = 0; i < n; ++i) {
+      const DecalInfo& d = list.decals[static_cast<size_t>(b.decal + i)];
+      std::copy(d.viewProjection.m, d.viewProjection.m + 16, vp + i * 16);
+      const float c[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
+      std::copy(c, c + 4, color + i * 4);
+      const float s4[4] = {d.uvScaleOffset.x, d.uvScaleOffset.y, d.uvScaleOffset.z, d.uvScaleOffset.w};
+      std::copy(s4, s4 + 4, st + i * 4);
+      const float d3[3] = {d.direction.x, d.direction.y, d.direction.z};
+      std::copy(d3, d3 + 3, dir + i * 3);
+    }
     glUseProgram(decal.id);
     glUniformMatrix4fv(decal.viewProj, 1, GL_FALSE, view.viewProjection.m);
-    glUniformMatrix4fv(decal.decalVP, 1, GL_FALSE, d.viewProjection.m);
-    glUniform4f(decal.decalColor, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform4f(decal.decalST, d.uvScaleOffset.x, d.uvScaleOffset.y, d.uvScaleOffset.z, d.uvScaleOffset.w);
-    glUniform3f(decal.decalDir, d.direction.x, d.direction.y, d.direction.z);
+    glUniformMatrix4fv(decal.decalVP, n, GL_FALSE, vp);
+    glUniform4fv(decal.decalColor, n, color);
+    glUniform4fv(decal.decalST, n, st);
+    glUniform3fv(decal.decalDir, n, dir);
     glUniform1i(decal.tex, 0);
     BindTexture(b.texture);
     // Drawn over the receiver's own surface: pull it slightly towards the camera.

@@ -26,6 +26,7 @@ struct Registry {
     add("Projector/Decal", {.lit = false, .blend = BlendMode::Alpha, .depthWrite = false});
     add("Effects/Distort", {.lit = false, .blend = BlendMode::Additive, .depthWrite = false, .doubleSided = true, .distort = true});
     add("UI/Default", {.lit = false, .blend = BlendMode::Alpha, .depthWrite = false, .doubleSided = true});
+    add("QFX/SF_VFX/Materialization", {.materialize = true});
     add("Sprites/Default", {.lit = false, .blend = BlendMode::Alpha, .depthWrite = false, .doubleSided = true});
   }
 };

@@ -18,6 +18,9 @@ struct ShaderLook {
   bool doubleSided = false;
   // UVs wobble over time unless the global keyword "DISTORT_OFF" is on (heat-haze effects).
   bool distort = false;
+  // Shown only below a front that sweeps up from the material's "_Center" vector over and over,
+  // with a glowing edge along the front (things that build themselves up in the scene).
+  bool materialize = false;
   constexpr bool operator==(const ShaderLook&) const = default;
 };
 
@@ -28,7 +31,7 @@ class Shader {
   // The registered shader of that name, or null (with a log line) for an unknown name.
   // Built in: "Standard", "Unlit/Color", "Unlit/Texture", "Unlit/Transparent",
   // "Particles/Alpha Blended", "Particles/Additive", "Projector/Decal", "Effects/Distort",
-  // "UI/Default", "Sprites/Default".
+  // "UI/Default", "Sprites/Default", "QFX/SF_VFX/Materialization" (the materialising sweep).
   static std::shared_ptr<const Shader> Find(std::string_view name);
   // Adds (or replaces) a name; returns the shader.
   static std::shared_ptr<const Shader> Register(std::string name, ShaderLook look);

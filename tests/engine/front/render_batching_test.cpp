@@ -398,3 +398,74 @@ TEST(RenderSystem, AKeywordSetInOneCamerasHooksChangesOnlyThatCamerasDrawing) {
 }
 
 }  // namespace
+
+TEST(Batching, MaterialisingMeshesCarryTheirSweepCentreAndSplitOnIt) {
+  Scene s;
+  auto addGrowing = [&](Vec3 at, Vec4 center) {
+    GameObject& obj = CreatePrimitive(s.world, PrimitiveType::Box, "growing");
+    obj.transform().SetPosition(at);
+    auto& m = obj.GetComponent<MeshRenderer>()->material();
+    ASSERT_TRUE(m->SetShader("QFX/SF_VFX/Materialization"));
+    m->SetVector("_Center", center);
+  };
+  addGrowing({-2, 0, 0}, {-2, 0, 0, 0});
+  addGrowing({2, 0, 0}, {2, 0, 0, 0});
+  addGrowing({0, 0, 2}, {2, 0, 0, 0});
+  CreatePrimitive(s.world, PrimitiveType::Box, "plain");
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  int sweeping = 0, plain = 0;
+  for (const DrawBatch& b : list.batches) {
+    if (b.kind != DrawKind::Mesh) continue;
+    if (b.look.materialize) {
+      ++sweeping;
+      EXPECT_TRUE(b.sweepCenter == (Vec4{-2, 0, 0, 0}) ? b.count == 1u : b.sweepCenter == (Vec4{2, 0, 0, 0}) && b.count == 2u);
+    } else {
+      ++plain;
+    }
+  }
+  EXPECT_EQ(sweeping, 2) << "one draw per sweep centre";
+  EXPECT_EQ(plain, 1);
+}
+
+TEST(Batching, DecalsOfOneLookOnOneReceiverShareADrawCallSixteenAtATime) {
+  Scene s;
+  CreatePrimitive(s.world, PrimitiveType::Plane, "floor");
+  auto scorch = Texture::Circle(16, {0, 0, 0, 1});
+  auto other = Texture::Circle(16, {1, 0, 0, 1});
+  auto addDecal = [&](float x, const std::shared_ptr<Texture>& tex, Vec2 offset) {
+    GameObject& obj = s.world.CreateObject("decal");
+    obj.transform().SetPosition({x, 1, 0});
+    obj.transform().SetEulerAngles({90, 0, 0});
+    auto& p = obj.AddComponent<Projector>();
+    p.SetOrthographicSize(0.2f);
+    p.SetFarClipPlane(2);
+    auto m = Material::Create("Projector/Decal");
+    m->SetMainTexture(tex);
+    m->SetMainTextureOffset(offset);  // each plays its own cell of a sheet
+    p.SetMaterial(m);
+  };
+  for (int i = 0; i < 20; ++i) addDecal(-4.5f + 0.45f * static_cast<float>(i), scorch, {0.25f * static_cast<float>(i % 4), 0});
+  addDecal(0, other, {0, 0});
+  s.Frame();
+  const DrawList& list = s.render->lastDrawList();
+  std::vector<const DrawBatch*> decals;
+  for (const DrawBatch& b : list.batches)
+    if (b.kind == DrawKind::Decal) decals.push_back(&b);
+  ASSERT_EQ(decals.size(), 3u) << "16 + 4 of the scorch, 1 of the other texture";
+  int scorchDecals = 0;
+  for (const DrawBatch* b : decals) {
+    EXPECT_EQ(b->count, static_cast<uint32_t>(b->decalCount)) << "one copy of the floor per decal";
+    EXPECT_LE(b->decalCount, kMaxDecalsPerBatch);
+    if (b->texture == scorch) scorchDecals += b->decalCount;
+    // Every copy of the receiver names a decal of its own batch, whose cell offset it keeps.
+    for (uint32_t k = 0; k < b->count; ++k) {
+      float slot = list.instances[b->first + k].uvScaleOffset.x;
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(slot, static_cast<float>(b->decalCount));
+    }
+  }
+  EXPECT_EQ(scorchDecals, 20);
+  EXPECT_EQ(list.decals.size(), 21u);
+  EXPECT_EQ(list.decals[static_cast<size_t>(decals[0]->decal + 1)].uvScaleOffset.z, 0.25f);
+}

@@ -152,3 +152,69 @@ TEST_F(GlScene, LinesWithAOneSidedMaterialShowFromEitherDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The materialising shader shows a surface only below its rising front, with a glowing band along
+// the front; above it the background shows through.
+TEST_F(GlScene, MaterialisingBoxIsCutAtItsRisingFrontWithAGlowingEdge) {
+  GameObject& box = CreatePrimitive(*world_, PrimitiveType::Box, "growing", {1, 0, 0, 1});
+  box.transform().SetLocalScale({2, 2, 0.2f});
+  auto& m = box.GetComponent<MeshRenderer>()->material();
+  ASSERT_TRUE(m->SetShader("QFX/SF_VFX/Materialization"));
+  m->SetVector("_Center", {0, -1, 0, 0});  // the foot of the box
+  // The front rises 0.6 units a second from 0.2 below the centre: at 2 s it is 1 unit above it,
+  // the middle of the box.
+  world_->RunFor(2.0f);
+  int mid = height() / 2, px = width() / 2;
+  Rgba8 low = Pixel(px, mid + 25), high = Pixel(px, mid - 25);
+  EXPECT_GT(low.r, 200) << "the lower half has built up";
+  EXPECT_LT(low.b, 60);
+  EXPECT_GT(high.b, 240) << "the upper half is not there yet";
+  EXPECT_LT(high.r, 10);
+  int glowing = 0;
+  for (int y = mid - 12; y <= mid + 12; ++y)
+    for (int x = px - 30; x <= px + 30; ++x) {
+      Rgba8 c = pixels_[static_cast<size_t>(y * width() + x)];  // read above
+      glowing += c.g > 150 && c.b > 150 && c.r < 220 && c.r > 60;
+    }
+  EXPECT_GT(glowing, 60) << "a glowing band along the front";
+}
+
+}  // namespace
+
+namespace {
+
+// Two decals drawn in one call: each copy of the floor takes its own decal's place and colour.
+TEST_F(GlScene, DecalsSharingADrawCallEachTintTheirOwnSpot) {
+  camera_->transform().SetPosition({0, 6, 0});
+  camera_->transform().SetEulerAngles({90, 0, 0});
+  CreatePrimitive(*world_, PrimitiveType::Plane, "floor", {1, 1, 1, 1});
+  auto addDecal = [&](float x, Color c) {
+    GameObject& p = world_->CreateObject("decal");
+    p.transform().SetPosition({x, 1, 0});
+    p.transform().SetEulerAngles({90, 0, 0});
+    auto& proj = p.AddComponent<Projector>();
+    proj.SetOrthographicSize(0.6f);
+    proj.SetFarClipPlane(3);
+    proj.SetMaterial(Material::Create("Projector/Decal", c));
+  };
+  addDecal(-1.5f, {1, 0, 0, 1});
+  addDecal(1.5f, {0, 1, 0, 1});
+  Frame();
+  int decalCalls = 0;
+  for (const DrawBatch& b : render_->lastDrawList().batches) decalCalls += b.kind == DrawKind::Decal;
+  EXPECT_EQ(decalCalls, 1);
+  Vec3 left = camera_->WorldToScreenPoint({-1.5f, 0, 0}), right = camera_->WorldToScreenPoint({1.5f, 0, 0});
+  Rgba8 l = Pixel(static_cast<int>(left.x), static_cast<int>(left.y));
+  Rgba8 r = Pixel(static_cast<int>(right.x), static_cast<int>(right.y));
+  EXPECT_GT(l.r, 200);
+  EXPECT_LT(l.g, 60);
+  EXPECT_GT(r.g, 200);
+  EXPECT_LT(r.r, 60);
+  Rgba8 between = Pixel(width() / 2, height() / 2);
+  EXPECT_GT(between.r, 200) << "plain white floor between them";
+  EXPECT_GT(between.g, 200);
+}
+
+}  // namespace
