@@ -14,9 +14,11 @@
 #include "engine/core/world.h"
 #include "engine/packages/content_package.h"
 #include "engine/packages/package_cache.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "game/publisher/ClientIdeMessage.h"
 #include "game/publisher/LoadFromFileExample.h"
+#include "game/publisher/base64.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ Bytes PackageOf(const std::string& entry, std::string_view text) {
   std::string error;
   return engine::WriteContentPackage(std::vector<engine::PackageEntry>{{entry, Bytes(text.begin(), text.end())}}, error);
 }
+
+// A 3 by 2 red PNG.
+constexpr const char* kSmallPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAAEUlEQVR4nGP4z8DwH4YZkDkAm34L9XKwuTwAAAAASUVORK5CYII=";
 
 std::string JsonList(const std::vector<std::string>& paths) { return nlohmann::json(paths).dump(); }
 
@@ -64,7 +70,9 @@ class Loader : public ::testing::Test {
     world->Step(1.0f / 60);
   }
   std::string Package(const char* name, const std::string& entry, std::string_view text) {
-    const Bytes bytes = PackageOf(entry, text);
+    return Write(name, PackageOf(entry, text));
+  }
+  std::string Write(const char* name, const Bytes& bytes) {
     const fs::path p = dir / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p.string();
@@ -180,6 +188,24 @@ TEST_F(Loader, ASecondRunIsServedFromTheCache) {
   EXPECT_EQ(Scene(), "next");
   EXPECT_EQ(Cache().fetches(), 0);
   EXPECT_TRUE(Cache().FindEntry("title"));
+}
+
+TEST_F(Loader, PicturesInAPackageBecomeTheReceiversDefaultPictures) {
+  const Bytes png = *game::DecodeBase64(kSmallPng, 1000);
+  std::string error;
+  const Bytes pictures = engine::WriteContentPackage(
+      std::vector<engine::PackageEntry>{{"customizeImg1.png", png},
+                                        {"customizeImg2.png", Bytes{1, 2, 3}},  // no picture
+                                        {"customizeImg4.png", png}},            // after a gap
+      error);
+  HostSends(JsonList({Write("pictures.cpkg", pictures)}));
+  Run();
+  ASSERT_EQ(Scene(), "next");
+  const auto& defaults = game::ClientIdeMessage::Instance(*world)->customizeImgArr;
+  ASSERT_EQ(defaults.size(), 1u);
+  ASSERT_TRUE(defaults[0].texture);
+  EXPECT_EQ(defaults[0].texture->width(), 3);
+  EXPECT_TRUE(log.Contains("customizeImg4.png comes without the pictures before it"));
 }
 
 TEST_F(Loader, ABadListIsLoggedAndChangesNothing) {

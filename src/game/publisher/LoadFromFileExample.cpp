@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/package_cache.h"
 #include "game/publisher/ClientIde.h"
+#include "game/publisher/ClientIdeMessage.h"
 #include "game/publisher/ClientIdeSystem.h"
 
 namespace game {
@@ -47,8 +48,29 @@ engine::Routine LoadFromFileExample::LoadPackages() {
       co_return;
     }
   }
+  UsePackagedPictures();
   engine::Log::Info("AB包加载完成");
   world().scenes().LoadScene(sceneName);
+}
+
+// A picture replaces the default of its number, or adds the next one; a gap is not filled.
+void LoadFromFileExample::UsePackagedPictures() {
+  ClientIdeMessage* receiver = ClientIdeMessage::Instance(world());
+  if (!receiver) return;
+  engine::PackageCache& cache = engine::PackageCache::Of(world());
+  for (size_t number = 1; number <= kMaxPackagedPictures; ++number) {
+    const std::string name = "customizeImg" + std::to_string(number) + ".png";
+    const auto bytes = cache.FindEntry(name);
+    if (!bytes) continue;
+    if (number > receiver->customizeImgArr.size() + 1) {
+      engine::Log::Error("LoadFromFileExample: ", name, " comes without the pictures before it; not used");
+      continue;
+    }
+    engine::Sprite picture = ClientIdeMessage::PictureFromBytes(*bytes, name);
+    if (!picture.texture) continue;  // the refusal is logged
+    if (number > receiver->customizeImgArr.size()) receiver->customizeImgArr.emplace_back();
+    receiver->customizeImgArr[number - 1] = std::move(picture);
+  }
 }
 
 // Moves the bar to count / total over a moment, from the step before at least (a quick step,

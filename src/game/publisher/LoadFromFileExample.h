@@ -3,7 +3,9 @@
 // of downloaded package paths ("onAbPath"); with a non-empty list it waits for the engine's
 // package cache, loads every package in order (version 1) while a progress bar fills, and then
 // loads `sceneName`. A package that fails ends the loading with its error in the log, and no
-// scene is loaded. The packages' entries are then registered with the cache for the game to use.
+// scene is loaded. The packages' entries are registered with the cache; pictures among them
+// named "customizeImg1.png", "customizeImg2.png", ... become the receiver's default pictures
+// of that number (for image requests the host answers without data).
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ class LoadFromFileExample : public engine::Behaviour<LoadFromFileExample> {
   static constexpr int kPackageVersion = 1;
   // How long the bar takes to move to the next step.
   static constexpr float kProgressSeconds = 0.25f;
+  // Default pictures a package may bring.
+  static constexpr int kMaxPackagedPictures = 16;
 
   void OnEnable();
   void VisitRefs(engine::RefVisitor& visit) override { visit(LodingImage); }
@@ -31,6 +35,7 @@ class LoadFromFileExample : public engine::Behaviour<LoadFromFileExample> {
   void PathsArrived(const std::vector<std::string>& paths);
   engine::Routine LoadPackages();
   engine::Routine ShowProgress(int count, int total);
+  void UsePackagedPictures();
 
   bool asked_ = false;
 };
