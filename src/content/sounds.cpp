@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/audio/synth.h"
@@ -23,14 +24,24 @@ constexpr int kRate = 22050;
 // A sharp hit: instant attack, falls to nothing over the note.
 Envelope Pluck(float decay, float release = 0.01f) { return {.attack = 0.001f, .decay = decay, .sustain = 0.0f, .release = release}; }
 
-}  // namespace
+AudioClipPtr Later(std::string name, float seconds, std::function<AudioClipPtr()> make) {
+  return engine::synth::Later(std::move(name), seconds, kRate, 1, std::move(make));
+}
 
-AudioClipPtr HitThump(int variant) {
-  const int v = std::clamp(variant, 0, kHitThumpVariants - 1);
-  static constexpr std::array<float, kHitThumpVariants> kSemis{0.0f, -2.0f, 2.0f, -4.0f};
+// Seconds of a hit thump's body, by variant.
+float HitBody(int v) {
   static constexpr std::array<float, kHitThumpVariants> kBody{0.22f, 0.26f, 0.2f, 0.3f};
+  return kBody[static_cast<size_t>(v)];
+}
+
+constexpr float kMusicBeat = 60.0f / 112.0f;
+constexpr int kMusicBars = 8;
+constexpr float kMusicLength = kMusicBars * 4 * kMusicBeat;
+
+AudioClipPtr MakeHitThump(int v) {
+  static constexpr std::array<float, kHitThumpVariants> kSemis{0.0f, -2.0f, 2.0f, -4.0f};
   const float ratio = Semitones(kSemis[static_cast<size_t>(v)]);
-  const float body = kBody[static_cast<size_t>(v)];
+  const float body = HitBody(v);
   SynthBuffer b(body + 0.05f, kRate, 1, 11u + static_cast<uint32_t>(v));
   // The body: a low sine that drops, as a fist on a sack.
   b.Add({.wave = Wave::Sine, .startHz = 170 * ratio, .endHz = 50 * ratio, .duration = body, .amplitude = 0.9f,
@@ -43,7 +54,7 @@ AudioClipPtr HitThump(int variant) {
   return b.LowPass(2600).Saturate(1.6f).Normalize(0.9f).ToClip("hit_thump_" + std::to_string(v));
 }
 
-AudioClipPtr CoinChime() {
+AudioClipPtr MakeCoinChime() {
   SynthBuffer b(0.7f, kRate, 1, 21);
   // Two bell-like notes a fourth apart, each with a quiet octave partial.
   struct Note {
@@ -62,7 +73,7 @@ AudioClipPtr CoinChime() {
   return b.Normalize(0.8f).ToClip("coin_chime");
 }
 
-AudioClipPtr PistolShot() {
+AudioClipPtr MakePistolShot() {
   SynthBuffer b(0.3f, kRate, 1, 31);
   b.Add({.wave = Wave::Noise, .startHz = 9000, .endHz = 1500, .duration = 0.22f, .amplitude = 0.9f,
          .envelope = Pluck(0.16f)});
@@ -70,7 +81,7 @@ AudioClipPtr PistolShot() {
   return b.LowPass(6000).Saturate(2.2f).Normalize(0.9f).ToClip("pistol_shot");
 }
 
-AudioClipPtr RifleShot() {
+AudioClipPtr MakeRifleShot() {
   SynthBuffer b(0.5f, kRate, 1, 41);
   // A hard crack, then the report rolling away.
   b.Add({.wave = Wave::Noise, .startHz = 11000, .endHz = 4000, .duration = 0.05f, .amplitude = 1.0f,
@@ -81,7 +92,7 @@ AudioClipPtr RifleShot() {
   return b.Saturate(3.0f).LowPass(7000).Normalize(0.9f).ToClip("rifle_shot");
 }
 
-AudioClipPtr ShotgunShot() {
+AudioClipPtr MakeShotgunShot() {
   SynthBuffer b(0.65f, kRate, 1, 51);
   b.Add({.wave = Wave::Noise, .startHz = 7000, .endHz = 900, .duration = 0.3f, .amplitude = 1.0f, .envelope = Pluck(0.25f)});
   b.Add({.wave = Wave::Noise, .startHz = 900, .endHz = 120, .start = 0.02f, .duration = 0.6f, .amplitude = 0.7f,
@@ -90,7 +101,7 @@ AudioClipPtr ShotgunShot() {
   return b.Saturate(2.5f).LowPass(4500).Normalize(0.92f).ToClip("shotgun_shot");
 }
 
-AudioClipPtr BowTwang() {
+AudioClipPtr MakeBowTwang() {
   SynthBuffer b(0.45f, kRate, 1, 61);
   // The string: a low saw that settles in pitch and wobbles a little.
   b.Add({.wave = Wave::Saw, .startHz = 130, .endHz = 104, .duration = 0.4f, .amplitude = 0.7f,
@@ -102,7 +113,7 @@ AudioClipPtr BowTwang() {
   return b.LowPass(2800).Normalize(0.85f).ToClip("bow_twang");
 }
 
-AudioClipPtr FireWhoosh() {
+AudioClipPtr MakeFireWhoosh() {
   SynthBuffer b(0.75f, kRate, 1, 71);
   // Air rushing in, rising and falling.
   b.Add({.wave = Wave::Noise, .startHz = 600, .endHz = 2600, .duration = 0.7f, .amplitude = 0.8f,
@@ -116,7 +127,7 @@ AudioClipPtr FireWhoosh() {
   return b.LowPass(3500).Normalize(0.85f).ToClip("fire_whoosh");
 }
 
-AudioClipPtr LightningCrack() {
+AudioClipPtr MakeLightningCrack() {
   SynthBuffer b(0.55f, kRate, 1, 81);
   // The zap: a saw diving from a scream to a buzz, over an electric hum.
   b.Add({.wave = Wave::Saw, .startHz = 2200, .endHz = 90, .duration = 0.3f, .amplitude = 0.6f, .envelope = Pluck(0.28f),
@@ -128,7 +139,7 @@ AudioClipPtr LightningCrack() {
   return b.Saturate(3.5f).Normalize(0.88f).ToClip("lightning_crack");
 }
 
-AudioClipPtr Explosion() {
+AudioClipPtr MakeExplosion() {
   SynthBuffer b(1.6f, kRate, 1, 91);
   b.Add({.wave = Wave::Noise, .startHz = 9000, .endHz = 2000, .duration = 0.08f, .amplitude = 1.0f,
          .envelope = Pluck(0.07f, 0.005f)});
@@ -138,10 +149,10 @@ AudioClipPtr Explosion() {
   return b.Saturate(2.5f).LowPass(2200).Normalize(0.95f).ToClip("explosion");
 }
 
-AudioClipPtr MusicLoop() {
-  constexpr float kBeat = 60.0f / 112.0f;
-  constexpr int kBars = 8;
-  constexpr float kLength = kBars * 4 * kBeat;
+AudioClipPtr MakeMusicLoop() {
+  constexpr float kBeat = kMusicBeat;
+  constexpr int kBars = kMusicBars;
+  constexpr float kLength = kMusicLength;
   constexpr float kTail = 1.0f;  // notes ringing past the end are folded onto the start
   // A minor: Am F C G, twice. Chord tones as MIDI notes, root first.
   static constexpr std::array<std::array<int, 3>, 4> kChords{{{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}};
@@ -194,5 +205,22 @@ AudioClipPtr MusicLoop() {
   loop.Mix(full, 0.0f).Mix(full, -kLength);
   return loop.Normalize(0.8f).ToClip("music_loop");
 }
+
+}  // namespace
+
+// Each sound is made when it is first played; building a scene only names it.
+AudioClipPtr HitThump(int variant) {
+  const int v = std::clamp(variant, 0, kHitThumpVariants - 1);
+  return Later("hit_thump_" + std::to_string(v), HitBody(v) + 0.05f, [v] { return MakeHitThump(v); });
+}
+AudioClipPtr CoinChime() { return Later("coin_chime", 0.7f, MakeCoinChime); }
+AudioClipPtr PistolShot() { return Later("pistol_shot", 0.3f, MakePistolShot); }
+AudioClipPtr RifleShot() { return Later("rifle_shot", 0.5f, MakeRifleShot); }
+AudioClipPtr ShotgunShot() { return Later("shotgun_shot", 0.65f, MakeShotgunShot); }
+AudioClipPtr BowTwang() { return Later("bow_twang", 0.45f, MakeBowTwang); }
+AudioClipPtr FireWhoosh() { return Later("fire_whoosh", 0.75f, MakeFireWhoosh); }
+AudioClipPtr LightningCrack() { return Later("lightning_crack", 0.55f, MakeLightningCrack); }
+AudioClipPtr Explosion() { return Later("explosion", 1.6f, MakeExplosion); }
+AudioClipPtr MusicLoop() { return Later("music_loop", kMusicLength, MakeMusicLoop); }
 
 }  // namespace content::sounds

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sounds, synthesized by our own code (no sound files). Each call builds a fresh
-// clip; build them once when a scene or template is made and share the pointer.
+// The game's sounds, synthesized by our own code (no sound files). Each call gives a fresh
+// clip that is synthesised when it is first played (a headless run never makes it); get them
+// once when a scene or template is made and share the pointer.
 #include "engine/audio/audio_clip.h"
 
 namespace content::sounds {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "game/menu/LoadingScene.h"
+#include "game/publisher/LoadFromFileExample.h"
 
 namespace content {
 namespace {
@@ -25,7 +26,7 @@ class GoStraightOn : public engine::Behaviour<GoStraightOn> {
   void Start() { world().scenes().LoadScene(1); }
 };
 
-void Backdrop(World& world, const char* caption) {
+GameObject& Backdrop(World& world, const char* caption) {
   auto& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
   cam.AddComponent<engine::Camera>().SetBackgroundColor(Color{0.3f, 0.22f, 0.42f, 1});
@@ -52,12 +53,31 @@ void Backdrop(World& world, const char* caption) {
   label.color = Color::White();
   label.alignment = engine::TextAnchor::MiddleCenter;
   label.raycastTarget = false;
+  return canvas;
+}
+
+// The content-package loader and its progress bar (empty until packages load) low on the screen.
+void AddPackageLoader(World& world, GameObject& canvas) {
+  auto& bar = world.CreateObject("LodingImage", &canvas.transform());
+  auto& rect = bar.AddComponent<engine::RectTransform>();
+  rect.SetAnchors({0.2f, 0.1f}, {0.8f, 0.1f});
+  rect.SetSizeDelta({0, 24});
+  auto& image = bar.AddComponent<engine::Image>();
+  image.type = engine::Image::Type::Filled;
+  image.fillMethod = engine::Image::FillMethod::Horizontal;
+  image.color = Color{1, 0.9f, 0.5f, 1};
+  image.raycastTarget = false;
+  image.SetFillAmount(0);
+  auto& loader = world.CreateObject("LoadFromFileExample").AddComponent<game::LoadFromFileExample>();
+  loader.LodingImage = &image;
+  loader.sceneName = kLoadingScene;
 }
 
 void BuildStartup(World& world) {
   World::BuildScope scope(world);
-  Backdrop(world, "ARENA BASH");
+  GameObject& canvas = Backdrop(world, "ARENA BASH");
   AddPublisherObjects(world);
+  AddPackageLoader(world, canvas);
   world.CreateObject("ZPrivacyPolicy").AddComponent<GoStraightOn>();
 }
 

@@ -278,6 +278,59 @@ TEST_F(ArenaCli, BadOptionsFailBeforeTheRun) {
   }
 }
 
+// What the command line points at, tried with bad input: each is refused before the run with
+// a clear message, or, for a summary that cannot be written, the run exits non-zero.
+TEST_F(ArenaCli, BadInputIsRefusedCleanly) {
+  const std::string data = (dir_.path() / "data").string();
+  ASSERT_EQ(RunScript("quit\n").exitCode, 0);  // makes the store
+  const std::string store = data + "/settings.db";
+  const auto storeBytes = std::filesystem::file_size(store);
+  std::filesystem::create_symlink(store, dir_.path() / "link.db");
+  auto script = dir_.Write("ok.txt", "quit\n");
+  int scripts = 0;
+  auto withScript = [&](const std::string& text) {
+    return dir_.Write("bad" + std::to_string(++scripts) + ".txt", text).string();
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  } cases[] = {
+      {{"--script", dir_.path().string()}, "is a folder, not a file"},
+      {{"--script", "/dev/zero"}, "is longer than 4 MiB"},
+      {{"--script", withScript("wait 1\nwait 1e30\n")}, "line 2: wait waits at most 86400 seconds"},
+      {{"--script", withScript("wait 86400.5\n")}, "line 1: wait waits at most 86400 seconds"},
+      {{"--script", withScript("jump\x1b[2J\x07\n")}, "line 1: unknown command 'jump\\x1b[2J\\x07'"},
+      {{"--script", withScript("key \x1b]0;x\x9b\n")}, "does not know the key '\\x1b]0;x\\x9b'"},
+      {{"--script", withScript("click Play 99999999999\n")}, "line 1: click K is out of range"},
+      {{"--script", withScript("click Play 2147483648\n")}, "K is out of range"},
+      {{"--script", script.string(), "--log", store}, "is the store's file"},
+      {{"--script", script.string(), "--log", data + "/../data/./settings.db"}, "is the store's file"},
+      {{"--script", script.string(), "--log", (dir_.path() / "link.db").string()}, "is the store's file"},
+      {{"--script", script.string(), "--log", store + "-wal"}, "is the store's file"},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = RunArena(args, dir_);
+    EXPECT_EQ(r.exitCode, 2) << c.expected;
+    EXPECT_TRUE(r.out.empty()) << c.expected << r.out;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.expected << "\nstderr: " << r.err;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << c.expected;
+  }
+  EXPECT_EQ(std::filesystem::file_size(store), storeBytes);  // no log line went into the store
+}
+
+TEST_F(ArenaCli, ASummaryThatCannotBeWrittenFailsTheRun) {
+  auto script = dir_.Write("run.txt", "quit\n");
+  const std::string run = ArenaBinary() + " --headless --data-dir " + (dir_.path() / "data").string() +
+                          " --script " + script.string();
+  auto full = RunProgram("/bin/sh", {"-c", "exec " + run + " >/dev/full"}, dir_);
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("cannot write the summary"), std::string::npos) << full.err;
+  auto fine = RunProgram("/bin/sh", {"-c", "exec " + run + " >/dev/null"}, dir_);
+  EXPECT_EQ(fine.exitCode, 0) << fine.err;
+}
+
 TEST_F(ArenaCli, SeedAndSizeAreAccepted) {
   auto r = RunScript("wait 0.2\n", {"--seed", "42", "--size", "1024x768"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -49,9 +49,10 @@ TEST(MenuCli, FromTheStartUpSceneAPurchaseIsWornInThePlayScene) {
   EXPECT_EQ(s["stored"]["0_1"], 1);
   EXPECT_EQ(s["stored"]["coin"], 500 - price) << "the play scene saved the menu's count";
   EXPECT_EQ(s["coins_in_memory"], 500 - price);
-  ASSERT_GE(s["host_commands"].size(), 2u);
+  ASSERT_GE(s["host_commands"].size(), 3u);
   EXPECT_EQ(s["host_commands"][0], (nlohmann::json{{"method", "onReady"}, {"text", ""}})) << "once, from the start-up scene";
-  EXPECT_EQ(s["host_commands"][1], (nlohmann::json{{"method", "onReqOperate"}, {"text", "1"}}));
+  EXPECT_EQ(s["host_commands"][1], (nlohmann::json{{"method", "onAbPath"}, {"text", ""}})) << "the package loader";
+  EXPECT_EQ(s["host_commands"][2], (nlohmann::json{{"method", "onReqOperate"}, {"text", "1"}}));
 }
 
 TEST(MenuCli, TheMenuButtonOfThePlaySceneLeadsBackToTheMenu) {
@@ -61,7 +62,8 @@ TEST(MenuCli, TheMenuButtonOfThePlaySceneLeadsBackToTheMenu) {
   auto s = Summary(r);
   EXPECT_EQ(s["scene"], "charSelect");
   EXPECT_EQ(s["stored"]["MenuStarts"], 2);
-  EXPECT_EQ(s["host_commands"].size(), 3u) << "the receiver is ready once; each menu start asks the host once";
+  EXPECT_EQ(s["host_commands"].size(), 4u)
+      << "the receiver is ready once, the package loader asks once, each menu start asks the host once";
 }
 
 // The same flow in this process, where the worn hat can be looked at.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "content/sounds.h"
+#include "content/sounds_breaking.h"
+#include "engine/core/log.h"
 
 using namespace engine;
 
@@ -35,12 +37,23 @@ TEST(GameSounds, EverySoundIsAudibleBoundedAndOfItsLength) {
       {"lightning", content::sounds::LightningCrack, 0.2f, 1.0f},
       {"explosion", content::sounds::Explosion, 1.0f, 2.5f},
       {"music", content::sounds::MusicLoop, 10.0f, 30.0f},
+      {"melon", content::sounds::MelonSplat, 0.3f, 1.0f},
+      {"glass", content::sounds::GlassShatter, 0.4f, 1.2f},
+      {"wood", content::sounds::WoodCrack, 0.4f, 1.0f},
+      {"magic", content::sounds::MagicZap, 0.2f, 0.8f},
+      {"energy", content::sounds::EnergyImpact, 0.3f, 1.0f},
   };
+  engine::LogCapture log;
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.name);
     AudioClipPtr clip = c.make();
     ASSERT_TRUE(clip);
+    // Made on first use, at the length it promised before.
+    EXPECT_FALSE(clip->rendered());
+    const size_t promised = clip->frameCount();
     ASSERT_FALSE(clip->empty());
+    EXPECT_EQ(clip->samples().size(), promised);
+    EXPECT_EQ(log.Count("cut or padded"), 0u);
     EXPECT_GE(clip->length(), c.minLength);
     EXPECT_LE(clip->length(), c.maxLength);
     EXPECT_GT(clip->peak(), 0.5f);

@@ -2,12 +2,11 @@
 // by a script, with a JSON summary of the run on standard output at the end.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/arena/desktop_host_answers.h"
+#include "app/arena/input_checks.h"
 #include "app/arena/options.h"
 #include "app/arena/run.h"
 #include "app/arena/script.h"
@@ -23,18 +22,19 @@ constexpr int kExitOk = 0;
 constexpr int kExitRunFailed = 1;
 constexpr int kExitBadArguments = 2;
 
+// Messages quote names from the command line and the script: never raw control bytes.
+void Complain(const std::string& message) { std::cerr << "arena: " << arena_app::TerminalSafe(message) << "\n"; }
+
 int Refuse(const std::string& message) {
-  std::cerr << "arena: " << message << "\n";
+  Complain(message);
   return kExitBadArguments;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return !in.bad();
+// The summary is the run's result: when it cannot be written (a full disk, a closed pipe) the
+// run has not done its job.
+bool PrintSummary(const nlohmann::json& summary) {
+  std::cout << summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  return std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 std::string SceneList(const engine::SceneManager& scenes) {
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   // Everything the run needs is checked before it starts.
   std::optional<arena_app::Script> script;
   if (!options.scriptFile.empty()) {
-    std::string text;
-    if (!ReadFile(options.scriptFile, text)) return Refuse("cannot read the script '" + options.scriptFile + "'");
+    std::string text, error;
+    if (!arena_app::ReadScriptFile(options.scriptFile, text, error)) return Refuse(error);
     auto checked = arena_app::ParseScript(text, arena_app::IsKnownKey);
     if (!checked.error.empty()) return Refuse(options.scriptFile + ": " + checked.error);
     if (options.headless)
@@ -69,13 +69,16 @@ int main(int argc, char** argv) {
                         ": screenshot needs a window run (drop --headless)");
     script = std::move(checked.script);
   }
-  if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile))
-    return Refuse("cannot write the log file '" + options.logFile + "'");
-
   engine::WorldOptions worldOptions;
   if (options.seed) worldOptions.seed = *options.seed;
   worldOptions.settingsPath = options.dataDir.empty() ? engine::Settings::DefaultPath("arena")
                                                       : options.dataDir + "/settings.db";
+  if (!options.logFile.empty()) {
+    // Log lines appended to the database would damage the player's progress.
+    if (auto problem = arena_app::LogPathProblem(options.logFile, worldOptions.settingsPath); !problem.empty())
+      return Refuse(problem + "; pick another log file");
+    if (!engine::Log::SetFile(options.logFile)) return Refuse("cannot write the log file '" + options.logFile + "'");
+  }
   engine::World world(worldOptions);
   if (!options.dataDir.empty() && !world.settings().persistent())
     return Refuse("cannot keep the stored settings in '" + options.dataDir + "'");
@@ -96,13 +99,16 @@ int main(int argc, char** argv) {
   arena_app::StopOnSignals();
   arena_app::RunResult result = arena_app::Run(world, options, scene, script ? &*script : nullptr);
   if (!result.started) {
-    std::cerr << "arena: " << result.error << "\n";
+    Complain(result.error);
     return kExitRunFailed;
   }
-  std::cout << arena_app::RunSummary(world).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-            << std::endl;
+  const bool printed = PrintSummary(arena_app::RunSummary(world));
   if (!result.error.empty()) {
-    std::cerr << "arena: " << result.error << "\n";
+    Complain(result.error);
+    return kExitRunFailed;
+  }
+  if (!printed) {
+    Complain("cannot write the summary to standard output");
     return kExitRunFailed;
   }
   return kExitOk;

@@ -39,16 +39,17 @@ std::string Usage() {
          "  --size WxH      screen size in pixels (default 1280x720)\n"
          "  --data-dir DIR  keep the stored settings in DIR/settings.db\n"
          "  --seed N        seed of the random generator\n"
-         "  --log FILE      also write the log to FILE\n"
-         "  --script FILE   drive the run from FILE, one command a line:\n"
-         "                  wait S | down X Y | move X Y | up X Y | tap X Y | click NAME [K] |\n"
-         "                  key NAME | host MESSAGE [TEXT] | screenshot FILE.png | quit\n"
+         "  --log FILE      also write the log to FILE (never the store's own file)\n"
+         "  --script FILE   drive the run from FILE (at most 4 MiB), one command a line:\n"
+         "                  wait S (up to a day) | down X Y | move X Y | up X Y | tap X Y |\n"
+         "                  click NAME [K] | key NAME | host MESSAGE [TEXT] | screenshot FILE.png |\n"
+         "                  quit\n"
          "  --dev           developer run: buttons and keys that erase or grant progress (the\n"
          "                  menu's erase and +coins buttons, the loading scene's R key, the play\n"
          "                  scene's free unlock of every weapon, BuyAllItems)\n"
          "At the end one JSON object with the run's summary goes to standard output.\n"
-         "Exit status: 0 done, 1 the run failed (no display, a script command failed),\n"
-         "2 bad options or a bad script (nothing ran).\n";
+         "Exit status: 0 done, 1 the run failed (no display, a script command failed, the\n"
+         "summary could not be written), 2 bad options or a bad script (nothing ran).\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

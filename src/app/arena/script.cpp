@@ -1,13 +1,18 @@
 #include "app/arena/script.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <optional>
+
+#include "app/arena/input_checks.h"
 
 namespace arena_app {
 namespace {
 
 constexpr std::string_view kSpaces = " \t\r";
+// A longer wait is a slip of the keyboard ("wait 1e30"), and a headless run would never end.
+constexpr float kMaxWaitSeconds = 24 * 60 * 60;
 
 std::string_view Trim(std::string_view s) {
   size_t begin = s.find_first_not_of(kSpaces);
@@ -44,11 +49,15 @@ std::optional<float> ParseFloat(std::string_view s) {
   return value;
 }
 
-std::optional<int> ParsePositiveInt(std::string_view s) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || value < 1) return std::nullopt;
-  return value;
+// K of `click NAME K`, when the last word is a whole number: from 1 to the largest int.
+enum class KWord { NotANumber, Good, BelowOne, OutOfRange };
+KWord ReadK(std::string_view s, int& k) {
+  if (s.empty()) return KWord::NotANumber;
+  if (s[0] == '-') return KWord::BelowOne;
+  if (s.find_first_not_of("0123456789") != std::string_view::npos) return KWord::NotANumber;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), k);
+  if (ec == std::errc::result_out_of_range) return KWord::OutOfRange;
+  return k >= 1 ? KWord::Good : KWord::BelowOne;
 }
 
 struct LineParser {
@@ -68,6 +77,9 @@ struct LineParser {
     if (words.size() != 1) return Fail("wants one number of seconds");
     auto seconds = ParseFloat(words[0]);
     if (!seconds || *seconds < 0) return Fail("wants a number of seconds from 0, not '" + std::string(words[0]) + "'");
+    if (*seconds > kMaxWaitSeconds)
+      return Fail("waits at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                  " seconds (a day of game time), not '" + std::string(words[0]) + "'");
     cmd.seconds = *seconds;
     return true;
   }
@@ -91,11 +103,13 @@ struct LineParser {
     size_t lastSpace = args.find_last_of(kSpaces);
     if (lastSpace != std::string_view::npos) {
       std::string_view last = args.substr(lastSpace + 1);
-      if (auto k = ParsePositiveInt(last)) {
-        cmd.index = *k;
-        name = Trim(args.substr(0, lastSpace));
-      } else if (!last.empty() && (last[0] == '-' || last == "0")) {
-        return Fail("wants K from 1, not '" + std::string(last) + "'");
+      switch (ReadK(last, cmd.index)) {
+        case KWord::Good: name = Trim(args.substr(0, lastSpace)); break;
+        case KWord::BelowOne: return Fail("wants K from 1, not '" + std::string(last) + "'");
+        case KWord::OutOfRange:
+          return Fail("K is out of range: it goes from 1 to " + std::to_string(INT32_MAX) + ", not '" +
+                      std::string(last) + "'");
+        case KWord::NotANumber: cmd.index = 1; break;
       }
     }
     if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string_view::npos)
@@ -171,7 +185,7 @@ ParsedScript ParseScript(std::string_view text, bool (*isKnownKey)(std::string_v
     for (const Keyword& k : kKeywords)
       if (k.word == word) keyword = &k;
     if (!keyword) {
-      result.error = "line " + std::to_string(lineNumber) + ": unknown command '" + std::string(word) + "'";
+      result.error = "line " + std::to_string(lineNumber) + ": unknown command '" + TerminalSafe(word) + "'";
       return result;
     }
     Command cmd;
@@ -192,7 +206,7 @@ ParsedScript ParseScript(std::string_view text, bool (*isKnownKey)(std::string_v
       case CommandKind::Quit: ok = p.NoArgs(); break;
     }
     if (!ok) {
-      result.error = "line " + std::to_string(lineNumber) + ": " + std::string(word) + " " + p.error;
+      result.error = "line " + std::to_string(lineNumber) + ": " + std::string(word) + " " + TerminalSafe(p.error);
       return result;
     }
     result.script.commands.push_back(std::move(cmd));

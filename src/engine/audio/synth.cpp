@@ -50,8 +50,7 @@ SynthBuffer::SynthBuffer(float seconds, int sampleRate, int channels, uint32_t n
   if (sampleRate != sampleRate_ || channels != channels_)
     Log::Warning("synth: buffer of ", sampleRate, " Hz and ", channels, " channels adjusted to ", sampleRate_,
                  " Hz and ", channels_);
-  float len = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, 600.0f) : 0.0f;
-  samples_.assign(static_cast<size_t>(FrameAt(len, sampleRate_)) * static_cast<size_t>(channels_), 0.0f);
+  samples_.assign(FramesFor(seconds, sampleRate_) * static_cast<size_t>(channels_), 0.0f);
 }
 
 float SynthBuffer::NextNoise() {
@@ -210,6 +209,20 @@ float SynthBuffer::Peak() const {
 
 AudioClipPtr SynthBuffer::ToClip(std::string name) const {
   return AudioClip::FromFloat(std::move(name), sampleRate_, channels_, samples_);
+}
+
+size_t SynthBuffer::FramesFor(float seconds, int sampleRate) {
+  const int rate = std::clamp(sampleRate, AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate);
+  const float len = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, 600.0f) : 0.0f;
+  return static_cast<size_t>(FrameAt(len, rate));
+}
+
+AudioClipPtr Later(std::string name, float seconds, int sampleRate, int channels, std::function<AudioClipPtr()> make) {
+  const size_t frames = SynthBuffer::FramesFor(seconds, sampleRate);
+  return AudioClip::Deferred(std::move(name), sampleRate, channels, frames, [make = std::move(make)] {
+    const AudioClipPtr made = make();
+    return made ? std::vector<float>(made->samples().begin(), made->samples().end()) : std::vector<float>{};
+  });
 }
 
 float Semitones(float semis) { return std::exp2(semis / 12.0f); }

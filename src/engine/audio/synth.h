@@ -7,6 +7,7 @@
 //   b.Add({.wave = Wave::Noise, .startHz = 3000, .endHz = 800, .duration = 0.05f, .amplitude = 0.3f});
 //   AudioClipPtr thump = b.LowPass(2000).Normalize(0.9f).ToClip("thump");
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class SynthBuffer {
 
   // Freezes the buffer into a clip (samples clamped to -1..1).
   AudioClipPtr ToClip(std::string name) const;
+  // Frames of a buffer of `seconds` (as the constructor counts them).
+  static size_t FramesFor(float seconds, int sampleRate);
 
  private:
   float NextNoise();
@@ -83,6 +86,11 @@ class SynthBuffer {
   uint32_t noiseState_;
   std::vector<float> samples_;
 };
+
+// A clip of `seconds` that `make` synthesises only when it is first needed (first play), so
+// that building scenes full of sounds costs nothing (see AudioClip::Deferred). `make` builds a
+// buffer of the same length, rate and channels and returns it frozen.
+AudioClipPtr Later(std::string name, float seconds, int sampleRate, int channels, std::function<AudioClipPtr()> make);
 
 // Semitone offset to frequency ratio (12 gives 2).
 float Semitones(float semis);

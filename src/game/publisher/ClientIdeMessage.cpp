@@ -270,8 +270,16 @@ engine::Sprite ClientIdeMessage::ConvertFromBase64(std::string_view text) {
     Log::Error("ClientIdeMessage: picture data is no base64 or larger than ", kMaxPictureBytes, " bytes; refused");
     return {};
   }
+  return PictureFromBytes(*bytes, "CustomizeImg");
+}
+
+engine::Sprite ClientIdeMessage::PictureFromBytes(std::span<const uint8_t> bytes, const std::string& name) {
+  if (bytes.size() > kMaxPictureBytes) {
+    Log::Error("ClientIdeMessage: picture '", name, "' is larger than ", kMaxPictureBytes, " bytes; refused");
+    return {};
+  }
   int w = 0, h = 0;
-  if (!engine::Texture::ReadSize(*bytes, w, h)) {
+  if (!engine::Texture::ReadSize(bytes, w, h)) {
     Log::Error("ClientIdeMessage: picture data is no readable image");
     return {};
   }
@@ -280,8 +288,8 @@ engine::Sprite ClientIdeMessage::ConvertFromBase64(std::string_view text) {
     return {};
   }
   engine::Sprite sprite;
-  sprite.texture = engine::Texture::Decode(*bytes, "CustomizeImg");
-  if (sprite.texture) sprite.name = "CustomizeImg";
+  sprite.texture = engine::Texture::Decode(bytes, name);
+  if (sprite.texture) sprite.name = name;
   return sprite;
 }
 

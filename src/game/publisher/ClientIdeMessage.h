@@ -3,7 +3,9 @@
 // leave (ClientIdeSystem), runs the matching one when the host answers, stores the channel record
 // and fits the screen layout to the screen's shape on every scene load.
 #include <deque>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,8 @@ class ClientIdeMessage : public engine::Behaviour<ClientIdeMessage> {
   static std::vector<bool> StringToBoolList(std::string_view text, char separator);
   // A picture from base64 file data; empty when the data is bad, too large or no picture.
   static engine::Sprite ConvertFromBase64(std::string_view text);
+  // A picture from image file bytes, with the same bounds; empty when refused or unreadable.
+  static engine::Sprite PictureFromBytes(std::span<const uint8_t> bytes, const std::string& name);
 
   ChannelObj MakeChannelObj() const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/synth.h"
+#include "engine/core/log.h"
 
 using namespace engine;
 using namespace engine::synth;
@@ -159,6 +160,48 @@ TEST(Synth, BadNotesAreIgnored) {
   EXPECT_EQ(b.Peak(), 0.0f);
   b.Add({.startHz = 440, .start = 0.15f, .duration = 0.2f, .amplitude = 0.5f});  // cut at the end
   EXPECT_GT(b.Peak(), 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// A clip made later knows its length at once and is synthesised once, on the first read.
+TEST(DeferredClip, IsMadeOnceOnFirstUseWithTheLengthItPromised) {
+  int made = 0;
+  AudioClipPtr clip = Later("later", 0.25f, 22050, 1, [&] {
+    ++made;
+    SynthBuffer b(0.25f, 22050, 1);
+    b.Add({.wave = Wave::Sine, .startHz = 440, .endHz = 440, .duration = 0.25f, .amplitude = 0.5f});
+    return b.ToClip("later");
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(clip->rendered());
+  EXPECT_EQ(clip->frameCount(), SynthBuffer::FramesFor(0.25f, 22050));
+  EXPECT_NEAR(clip->length(), 0.25f, 1e-4f);
+  EXPECT_FALSE(clip->empty());
+  EXPECT_EQ(made, 0);
+  EXPECT_NEAR(clip->peak(), 0.5f, 0.01f);
+  EXPECT_EQ(clip->samples().size(), clip->frameCount());
+  EXPECT_TRUE(clip->rendered());
+  clip->samples();
+  EXPECT_EQ(made, 1);
+}
+
+TEST(DeferredClip, AWrongSampleCountIsCutOrPaddedAndBadSamplesCleaned) {
+  engine::LogCapture log;
+  auto padded = AudioClip::Deferred("short", 1000, 1, 10, [] { return std::vector<float>{0.5f, NAN, 3.0f}; });
+  ASSERT_EQ(padded->samples().size(), 10u);
+  EXPECT_EQ(padded->samples()[0], 0.5f);
+  EXPECT_EQ(padded->samples()[1], 0.0f);
+  EXPECT_EQ(padded->samples()[2], 1.0f);
+  EXPECT_EQ(padded->samples()[9], 0.0f);
+  auto cut = AudioClip::Deferred("long", 1000, 2, 2, [] { return std::vector<float>(9, 0.1f); });
+  EXPECT_EQ(cut->samples().size(), 4u);
+  EXPECT_EQ(log.Count("cut or padded"), 2u);
+  auto none = AudioClip::Deferred("no maker", 1000, 1, 10, nullptr);
+  EXPECT_TRUE(none->empty());
+  EXPECT_TRUE(none->samples().empty());
 }
 
 }  // namespace

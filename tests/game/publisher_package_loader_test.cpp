@@ -1,0 +1,226 @@
+// The start-up content-package loader: the host's path list, loading in order with a filling
+// progress bar, the scene that follows, and every way a list or a package can be bad.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/packages/content_package.h"
+#include "engine/packages/package_cache.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "game/publisher/ClientIdeMessage.h"
+#include "game/publisher/LoadFromFileExample.h"
+#include "game/publisher/base64.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PackageOf(const std::string& entry, std::string_view text) {
+  std::string error;
+  return engine::WriteContentPackage(std::vector<engine::PackageEntry>{{entry, Bytes(text.begin(), text.end())}}, error);
+}
+
+// A 3 by 2 red PNG.
+constexpr const char* kSmallPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAAEUlEQVR4nGP4z8DwH4YZkDkAm34L9XKwuTwAAAAASUVORK5CYII=";
+
+std::string JsonList(const std::vector<std::string>& paths) { return nlohmann::json(paths).dump(); }
+
+// A start-up scene with the receiver, a bar and the loader, and the scene it leads to.
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("arena-loader-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Open();
+  }
+  void TearDown() override {
+    world.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Open() {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    engine::PackageCache::Install(*world, (dir / "cache").string());
+    world->scenes().Register("start", 0, [](engine::World& w) {
+      engine::World::BuildScope scope(w);
+      w.CreateObject("ClientIdeMessage").AddComponent<game::ClientIdeMessage>();
+      auto& bar = w.CreateObject("LodingImage").AddComponent<engine::Image>();
+      bar.type = engine::Image::Type::Filled;
+      bar.SetFillAmount(0);
+      auto& loader = w.CreateObject("LoadFromFileExample").AddComponent<game::LoadFromFileExample>();
+      loader.LodingImage = &bar;
+      loader.sceneName = "next";
+    });
+    world->scenes().Register("next", 1, [](engine::World& w) { w.CreateObject("next scene"); });
+    world->scenes().LoadSceneNow("start");
+    world->Step(1.0f / 60);
+  }
+  std::string Package(const char* name, const std::string& entry, std::string_view text) {
+    return Write(name, PackageOf(entry, text));
+  }
+  std::string Write(const char* name, const Bytes& bytes) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
+  // Runs frames (with a little real time for the cache's file thread), noting the bar's fill.
+  void Run(int frames = 120) {
+    for (int i = 0; i < frames; ++i) {
+      world->Step(1.0f / 60);
+      if (auto* bar = Bar()) fills.push_back(bar->fillAmount());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  engine::Image* Bar() {
+    engine::GameObject* o = world->Find("LodingImage");
+    return o ? o->GetComponent<engine::Image>() : nullptr;
+  }
+  game::LoadFromFileExample* TheLoader() {
+    engine::GameObject* o = world->Find("LoadFromFileExample");
+    return o ? o->GetComponent<game::LoadFromFileExample>() : nullptr;
+  }
+  std::string Scene() { return world->scenes().activeScene().name; }
+  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
+  bool Saw(float fill) {
+    return std::any_of(fills.begin(), fills.end(), [&](float f) { return std::abs(f - fill) < 1e-4f; });
+  }
+
+  fs::path dir;
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+  std::vector<float> fills;
+};
+
+TEST_F(Loader, AsksTheHostOnceForThePathsWhenFirstEnabled) {
+  EXPECT_TRUE(log.Contains("加载AB包"));
+  const auto& sent = world->host().commands();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& c) { return c.method == "onAbPath"; }), 1);
+  EXPECT_TRUE(log.Contains("<color=#fbff00> ============== Cell: onAbPath , parame:  ============ </color>"));
+  engine::GameObject& loader = TheLoader()->gameObject();
+  loader.SetActive(false);
+  loader.SetActive(true);
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& c) { return c.method == "onAbPath"; }), 1);
+}
+
+TEST_F(Loader, AnEmptyListIsIgnored) {
+  HostSends("[]");
+  Run(30);
+  EXPECT_EQ(Scene(), "start");
+  EXPECT_TRUE(TheLoader()->PathArr.empty());
+  EXPECT_FALSE(log.Contains("AB包加载完成"));
+  EXPECT_EQ(Bar()->fillAmount(), 0.0f);
+}
+
+TEST_F(Loader, TwoGoodPackagesLoadInOrderWithProgressAndThenTheScene) {
+  const std::string a = Package("a.cpkg", "title", "first");
+  const std::string b = Package("b.cpkg", "title", "second");
+  HostSends(JsonList({a, b}));
+  Run(1);
+  EXPECT_EQ(TheLoader()->PathArr, (std::vector<std::string>{a, b}));
+  Run();
+  EXPECT_EQ(Scene(), "next");
+  EXPECT_TRUE(log.Contains("AB包加载完成"));
+  EXPECT_EQ(Cache().loaded(), (std::vector<std::string>{a, b}));
+  auto title = Cache().FindEntry("title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(std::string(title->begin(), title->end()), "second");  // the later package's entry
+  EXPECT_TRUE(Saw(0.5f));
+  EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+  EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](float f) { return f > 0 && f < 0.5f; }));  // it moves, not jumps
+}
+
+TEST_F(Loader, AnEmptyPathIsSkippedAndCountsTowardsProgress) {
+  const std::string a = Package("a.cpkg", "title", "first");
+  HostSends(JsonList({"", a}));
+  Run();
+  EXPECT_EQ(Scene(), "next");
+  EXPECT_EQ(Cache().loaded(), std::vector<std::string>{a});
+  EXPECT_TRUE(Saw(0.5f));
+}
+
+TEST_F(Loader, AMissingOrDamagedPackageLogsItsErrorAndLoadsNoScene) {
+  const std::string good = Package("good.cpkg", "title", "first");
+  Bytes damaged = PackageOf("title", "second");
+  damaged.resize(damaged.size() - 2);
+  const fs::path bad = dir / "cut.cpkg";
+  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+  const std::string missing = (dir / "missing.cpkg").string();
+  for (const std::string& failing : {missing, bad.string()}) {
+    Open();
+    log.Clear();
+    HostSends(JsonList({failing, good}));
+    Run();
+    EXPECT_EQ(Scene(), "start") << failing;
+    EXPECT_FALSE(log.Contains("AB包加载完成"));
+    const std::string error = "package '" + failing + "' version 1: ";
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
+                            [&](const engine::LogLine& l) { return l.text.starts_with(error); }))
+        << failing;
+    EXPECT_TRUE(Cache().loaded().empty());  // the loading ended at the failing package
+  }
+}
+
+TEST_F(Loader, ASecondRunIsServedFromTheCache) {
+  const std::string a = Package("a.cpkg", "title", "first");
+  HostSends(JsonList({a}));
+  Run();
+  ASSERT_EQ(Scene(), "next");
+  EXPECT_EQ(Cache().fetches(), 1);
+  fs::remove(a);
+  Open();
+  HostSends(JsonList({a}));
+  Run();
+  EXPECT_EQ(Scene(), "next");
+  EXPECT_EQ(Cache().fetches(), 0);
+  EXPECT_TRUE(Cache().FindEntry("title"));
+}
+
+TEST_F(Loader, PicturesInAPackageBecomeTheReceiversDefaultPictures) {
+  const Bytes png = *game::DecodeBase64(kSmallPng, 1000);
+  std::string error;
+  const Bytes pictures = engine::WriteContentPackage(
+      std::vector<engine::PackageEntry>{{"customizeImg1.png", png},
+                                        {"customizeImg2.png", Bytes{1, 2, 3}},  // no picture
+                                        {"customizeImg4.png", png}},            // after a gap
+      error);
+  HostSends(JsonList({Write("pictures.cpkg", pictures)}));
+  Run();
+  ASSERT_EQ(Scene(), "next");
+  const auto& defaults = game::ClientIdeMessage::Instance(*world)->customizeImgArr;
+  ASSERT_EQ(defaults.size(), 1u);
+  ASSERT_TRUE(defaults[0].texture);
+  EXPECT_EQ(defaults[0].texture->width(), 3);
+  EXPECT_TRUE(log.Contains("customizeImg4.png comes without the pictures before it"));
+}
+
+TEST_F(Loader, ABadListIsLoggedAndChangesNothing) {
+  const std::string a = Package("a.cpkg", "title", "first");
+  for (const char* text : {"[\"a\"", "{\"path\":\"a\"}", "[1,2]", "not json"}) {
+    log.Clear();
+    HostSends(text);
+    Run(5);
+    EXPECT_TRUE(log.Contains("path list is no JSON array of texts")) << text;
+    EXPECT_TRUE(TheLoader()->PathArr.empty());
+    EXPECT_EQ(Scene(), "start");
+  }
+  HostSends(JsonList({a}));  // the callback still waits for a good list
+  Run();
+  EXPECT_EQ(Scene(), "next");
+}
+
+}  // namespace
