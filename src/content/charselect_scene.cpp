@@ -6,6 +6,7 @@
 #include "content/charselect_parts.h"
 #include "content/game_parts.h"
 #include "content/publisher_objects.h"
+#include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -243,6 +244,7 @@ void BuildCharSelect(World& world) {
   GameObject& music = Music(world);
   BuildManager(world, stage, targets, ui, music);
   AddPublisherObjects(world);
+  AddOperations(world, {0, 4, -1.5f});
 }
 
 }  // namespace

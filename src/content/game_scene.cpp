@@ -4,6 +4,7 @@
 
 #include "content/game_parts.h"
 #include "content/publisher_objects.h"
+#include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -139,6 +140,7 @@ void BuildGame(World& world) {
 
   BuildManager(world, arena, targets, arsenal, hud, music);
   AddPublisherObjects(world);
+  AddOperations(world, {0, 5, -1.5f});  // props drop between the camera and the target
 }
 
 }  // namespace
