@@ -158,4 +158,30 @@ TEST(Painter2D, InvisibleOrEmptyShapesAddNothing) {
   EXPECT_EQ(p.batches()[0].indexCount, 6u);
 }
 
+// A text cut by a clip (a scroll view's viewport) keeps only the parts of its glyphs inside the
+// clip, with the uvs cut in proportion; glyphs wholly outside are dropped.
+TEST(Painter2DText, GlyphsAreCutToTheClip) {
+  if (!FontAtlas::Get().available()) GTEST_SKIP() << "no font installed";
+  TextStyle style;
+  style.pixelSize = 20;
+  Painter2D whole;
+  whole.Text("line one\nline two\nline three", {0, 0}, {300, 200}, style, Color::White());
+  Painter2D cut;
+  const Painter2D::Clip clip{{0, 10}, {300, 40}};
+  cut.Text("line one\nline two\nline three", {0, 0}, {300, 200}, style, Color::White(), clip);
+  ASSERT_GT(whole.vertices().size(), cut.vertices().size()) << "the third line lies below the clip";
+  ASSERT_FALSE(cut.vertices().empty());
+  for (const Vertex2D& v : cut.vertices()) {
+    EXPECT_GE(v.position.y, clip.min.y);
+    EXPECT_LE(v.position.y, clip.max.y);
+  }
+  // The first glyph ("l", cut at its top) shows the lower part of its picture only: its top
+  // corner moves down to the clip and its top uv with it; its bottom corner stays.
+  ASSERT_LT(whole.vertices()[0].position.y, clip.min.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[0].position.y, clip.min.y);
+  EXPECT_GT(cut.vertices()[0].uv.y, whole.vertices()[0].uv.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[2].uv.y, whole.vertices()[2].uv.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[2].position.y, whole.vertices()[2].position.y);
+}
+
 }  // namespace
