@@ -164,6 +164,7 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   Paint(autoFire, Color{1, 0.35f, 0.3f, 1});
   auto& autoText = Fill(world, autoFire.transform(), "Text");
   Label(autoText, "AUTO", 14, Color::White());
+  Bilingual(autoText, "自动", "AUTO");
   autoFire.AddComponent<game::btncontrol>();
   out.templateAutoFire = &autoFire;
 

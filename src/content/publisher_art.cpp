@@ -13,10 +13,12 @@ namespace {
 using engine::Color;
 using engine::Rgba8;
 
-// Digits and "+" on a 3 by 5 grid, one row per entry, the highest bit the left column.
-constexpr std::array<std::array<uint8_t, 5>, 11> kGlyphs = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {0, 2, 7, 2, 0},
+// Digits and "+" on a 5 by 7 grid, one row per entry, the highest of five bits the left column.
+constexpr int kGlyphWidth = 5, kGlyphHeight = 7;
+constexpr std::array<std::array<uint8_t, kGlyphHeight>, 11> kGlyphs = {{
+    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},   {14, 17, 1, 2, 4, 8, 31},  {30, 1, 1, 14, 1, 1, 30},
+    {2, 6, 10, 18, 31, 2, 2},     {31, 16, 30, 1, 1, 17, 14}, {6, 8, 16, 30, 17, 17, 14}, {31, 1, 2, 4, 8, 8, 8},
+    {14, 17, 17, 14, 17, 17, 14}, {14, 17, 17, 15, 1, 2, 12}, {0, 4, 4, 31, 4, 4, 0},
 }};
 
 int GlyphIndex(char c) { return c == '+' ? 10 : c - '0'; }
@@ -30,16 +32,17 @@ struct Canvas {
   }
   // `text` in blocks of `cell` pixels, centred on (cx, cy), one column of space between glyphs.
   void Write(std::string_view text, int cell, int cx, int cy, Color c) {
-    const int textWidth = static_cast<int>(text.size()) * 4 * cell - cell;
-    const int left = cx - textWidth / 2, top = cy - 5 * cell / 2;
+    constexpr int kAdvance = kGlyphWidth + 1;
+    const int textWidth = static_cast<int>(text.size()) * kAdvance * cell - cell;
+    const int left = cx - textWidth / 2, top = cy - kGlyphHeight * cell / 2;
     for (size_t i = 0; i < text.size(); ++i) {
       const auto& glyph = kGlyphs[static_cast<size_t>(GlyphIndex(text[i]))];
-      for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 3; ++col)
-          if (glyph[static_cast<size_t>(row)] & (4 >> col))
+      for (int row = 0; row < kGlyphHeight; ++row)
+        for (int col = 0; col < kGlyphWidth; ++col)
+          if (glyph[static_cast<size_t>(row)] & (16 >> col))
             for (int y = 0; y < cell; ++y)
               for (int x = 0; x < cell; ++x)
-                Put(left + (static_cast<int>(i) * 4 + col) * cell + x, top + row * cell + y, c);
+                Put(left + (static_cast<int>(i) * kAdvance + col) * cell + x, top + row * cell + y, c);
     }
   }
 };
@@ -63,7 +66,7 @@ std::shared_ptr<engine::Texture> AgeBadge(int ratingClass) {
       c.a = std::clamp(0.5f - d, 0.0f, 1.0f);
       canvas.Put(x, y, c);
     }
-  const int cell = kAges[k].size() > 2 ? 7 : 9;
+  const int cell = kAges[k].size() > 2 ? 4 : 6;
   canvas.Write(kAges[k], cell, kWidth / 2, kHeight / 2, Color::White());
   return engine::Texture::FromPixels(kWidth, kHeight, std::move(canvas.pixels), "age badge");
 }
