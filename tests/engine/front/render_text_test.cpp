@@ -184,4 +184,39 @@ TEST(Painter2DText, GlyphsAreCutToTheClip) {
   EXPECT_FLOAT_EQ(cut.vertices()[2].position.y, whole.vertices()[2].position.y);
 }
 
+// Wrapped Chinese text never starts a line with a comma or a closing mark and never ends one
+// with an opening mark: the character beside it moves to the next line with it.
+TEST(TextLayout, ChinesePunctuationStaysWithItsCharacter) {
+  if (!FontAtlas::Get().available() || !FontAtlas::Get().HasGlyph(U'字')) GTEST_SKIP() << "no CJK font installed";
+  TextStyle style;
+  style.pixelSize = 20;
+  const float em = FontAtlas::Get().Measure("字", 20).x;
+  struct Case {
+    const char* text;
+    int lines;  // with room for four characters a line
+  } cases[] = {
+      {"一二三四五", 2},     // a plain break after four
+      {"一二三四、五", 2},   // "、" would start line two: "四、" go down together
+      {"一二三《四》", 2},   // "《" would end line one: it goes down with "四"
+  };
+  for (const Case& c : cases) {
+    TextLayout layout;
+    FontAtlas::Get().Layout(c.text, style, {em * 4.5f, 400}, layout);
+    EXPECT_EQ(layout.lines, c.lines) << c.text;
+  }
+  // Where the lines broke: count the glyphs on the first line.
+  auto firstLineGlyphs = [&](const char* text) {
+    TextLayout layout;
+    FontAtlas::Get().Layout(text, style, {em * 4.5f, 400}, layout);
+    float top = 1e9f;
+    for (const GlyphQuad& g : layout.glyphs) top = std::min(top, g.min.y);
+    int n = 0;
+    for (const GlyphQuad& g : layout.glyphs) n += g.min.y < top + em * 0.6f;
+    return n;
+  };
+  EXPECT_EQ(firstLineGlyphs("一二三四五"), 4);
+  EXPECT_EQ(firstLineGlyphs("一二三四、五"), 3);
+  EXPECT_EQ(firstLineGlyphs("一二三《四》"), 3);
+}
+
 }  // namespace
