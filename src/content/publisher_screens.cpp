@@ -47,7 +47,7 @@ constexpr const char* kAdviceZh =
     "适度游戏益脑，沉迷游戏伤身。\\n合理安排时间，享受健康生活。";
 constexpr const char* kAdviceEn =
     "Say no to harmful games and to pirated copies.\\nProtect yourself and beware of fraud.\\n"
-    "Moderate play is good for the mind; addiction harms the body.\\nPlan your time well and enjoy a healthy life.";
+    "Play in moderation: too much play harms the body.\\nPlan your time well and enjoy a healthy life.";
 
 GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
   auto& obj = world.CreateObject(std::move(name), &parent);
