@@ -35,11 +35,11 @@ ProcessResult RunScript(const TempDir& dir, const std::string& script, std::vect
 
 // A first start: the player accepts the privacy policy, the health advice shows for 1.5 s and the
 // menu comes up behind the loading scene.
-#define ACCEPT_AND_REACH_THE_MENU "click btnAgree\nwait 2\n"
+const std::string kAcceptAndReachTheMenu = "click btnAgree\nwait 2\n";
 
 // The shop's buy path for the second hat: open the shop, hats, next, buy, back, play.
-constexpr const char* kBuySecondHatAndPlay =
-    ACCEPT_AND_REACH_THE_MENU "wait 0.5\nclick btnShop\nwait 0.3\nclick tab 0 1\nclick btnNextItem\nclick btnBuy\nwait 0.3\n"
+const std::string kBuySecondHatAndPlay =
+    kAcceptAndReachTheMenu + "wait 0.5\nclick btnShop\nwait 0.3\nclick tab 0 1\nclick btnNextItem\nclick btnBuy\nwait 0.3\n"
     "click CharSelect/btnBack\nwait 0.2\nclick btnPlay\nwait 1\n";
 
 TEST(MenuCli, FromTheStartUpSceneAPurchaseIsWornInThePlayScene) {
@@ -116,7 +116,7 @@ TEST(MenuCli, HeadlessLinksAreRecordedAndNoOpenerStarts) {
   std::ofstream(fake) << "#!/bin/sh\ntouch \"" << (dir.path() / "opened").string() << "\"\n";
   chmod(fake.c_str(), 0755);
   const char* path = std::getenv("PATH");
-  auto r = RunScript(dir, ACCEPT_AND_REACH_THE_MENU "wait 0.3\nclick btnFacebook\nclick btnMoreGames\nwait 0.5\nquit\n", {},
+  auto r = RunScript(dir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnFacebook\nclick btnMoreGames\nwait 0.5\nquit\n", {},
                      {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto s = Summary(r);
@@ -128,12 +128,12 @@ TEST(MenuCli, HeadlessLinksAreRecordedAndNoOpenerStarts) {
 
 TEST(MenuCli, OnlyTheDeveloperSwitchOffersTheErasingButtons) {
   TempDir dir;
-  auto plain = RunScript(dir, ACCEPT_AND_REACH_THE_MENU "wait 0.3\nclick btnAddMoreMoney\nquit\n");
+  auto plain = RunScript(dir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnAddMoreMoney\nquit\n");
   EXPECT_EQ(plain.exitCode, 1);
   EXPECT_NE(plain.err.find("found no active control 'btnAddMoreMoney'"), std::string::npos) << plain.err;
 
   TempDir devDir;
-  auto dev = RunScript(devDir, ACCEPT_AND_REACH_THE_MENU "wait 0.3\nclick btnAddMoreMoney\nwait 0.1\nquit\n", {"--dev"});
+  auto dev = RunScript(devDir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnAddMoreMoney\nwait 0.1\nquit\n", {"--dev"});
   ASSERT_EQ(dev.exitCode, 0) << dev.err;
   EXPECT_EQ(Summary(dev)["stored"]["coin"], 100500);
 }
