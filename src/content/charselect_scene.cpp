@@ -7,6 +7,7 @@
 #include "content/game_parts.h"
 #include "content/advert_panels.h"
 #include "content/publisher_objects.h"
+#include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -245,6 +246,7 @@ void BuildCharSelect(World& world) {
   BuildManager(world, stage, targets, ui, music);
   AddPublisherObjects(world);
   AddAdvertPanels(world);
+  AddOperations(world, {0, 4, -1.5f});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // buttons and the outside links, the shop with its item-type tabs, item and parts browsers, the
 // settings with the volume sliders, the rate window and the panel for too few coins.
 #include "content/charselect_parts.h"
+#include "content/publisher_parts.h"
 #include "engine/ui/ui.h"
 #include "game/menu/hide_after_seconds.h"
 
@@ -130,6 +131,7 @@ class Builder {
     Button(m, "btnSettings", {0, 0.5f}, {190, -280}, {680, 125}, "SETTINGS", kBlue, 60);
     FreeCoinButton(m);
     out_.nativeAdBtn = &Button(m, "btnNativeAd", {1, 1}, {-40, -170}, {300, 90}, "AD", kBlue, 40).gameObject();
+    Bilingual(out_.nativeAdBtn->transform().Find("Text")->gameObject(), "精彩推荐", "AD");
 
     const Color linkColors[] = {{0.23f, 0.35f, 0.6f, 1}, {0.86f, 0.3f, 0.22f, 1}, {0.9f, 0.12f, 0.12f, 1}, {0.25f, 0.7f, 0.4f, 1}};
     const char* names[] = {"btnFacebook", "btnGplus", "btnYoutube", "btnMoreGames"};
@@ -147,6 +149,7 @@ class Builder {
     auto& button = Button(m, "btnFreeCoin", {1, 1}, {-40, -40}, {300, 110}, "", kGreen, 40);
     auto& caption = Box(world_, button.transform(), "caption", {0.5f, 1}, {0, -4}, {280, 56});
     Label(caption, "FREE", 40, kGreen.ink);
+    Bilingual(caption, "免费金币", "FREE");
     auto& price = Box(world_, button.transform(), "freeCoinText", {0.5f, 0}, {0, 4}, {280, 50});
     out_.freeCoinText = &Label(price, "", 36, kGreen.ink);
     out_.freeCoinBtn = &button.gameObject();
@@ -236,7 +239,8 @@ class Builder {
     Transform& p = panel.transform();
     out_.musicSlider = &VolumeSlider(p, "MusicSlider", -190, "Music", out_.musicValue);
     out_.effectsSlider = &VolumeSlider(p, "EffectsSlider", -320, "Effects", out_.effectsValue);
-    Button(p, "btnPrivacy", {0.5f, 1}, {0, -450}, {520, 90}, "Privacy policy", kPlain, 40);
+    auto& privacy = Button(p, "btnPrivacy", {0.5f, 1}, {0, -450}, {520, 90}, "Privacy policy", kPlain, 40);
+    Bilingual(privacy.gameObject().transform().Find("Text")->gameObject(), "隐私政策", "Privacy policy");
     Button(p, "btnBack", {0, 0}, {70, 50}, {340, 120}, "BACK", kPlain, 52, "Settings/btnBack");
     Button(p, "btnSave", {1, 0}, {-70, 50}, {340, 120}, "SAVE", kGreen, 56);
     panel.SetActive(false);

@@ -1,6 +1,7 @@
 // The play scene's interface: coin counter, weapon selector with its category lists and pages,
 // the weapon-button template, the menu button and the two panels.
 #include "content/game_parts.h"
+#include "content/publisher_parts.h"
 #include "engine/anim/animator.h"
 #include "engine/render/texture.h"
 #include "engine/ui/grid_layout.h"
@@ -97,6 +98,7 @@ void TreasureOffer(World& world, Transform& canvas) {
   bar.raycastTarget = false;
   bar.type = engine::Image::Type::Filled;
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
+  Bilingual(offer.transform().Find("Text")->gameObject(), "宝箱", "TREASURE");
   auto& treasure = offer.AddComponent<game::Treasure>();
   treasure.bar = bar;
   treasure.button = offer.GetComponent<engine::Button>();
@@ -162,6 +164,7 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   Paint(autoFire, Color{1, 0.35f, 0.3f, 1});
   auto& autoText = Fill(world, autoFire.transform(), "Text");
   Label(autoText, "AUTO", 14, Color::White());
+  Bilingual(autoText, "自动", "AUTO");
   autoFire.AddComponent<game::btncontrol>();
   out.templateAutoFire = &autoFire;
 

@@ -5,6 +5,7 @@
 #include "content/game_parts.h"
 #include "content/advert_panels.h"
 #include "content/publisher_objects.h"
+#include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -141,6 +142,7 @@ void BuildGame(World& world) {
   BuildManager(world, arena, targets, arsenal, hud, music);
   AddPublisherObjects(world);
   AddAdvertPanels(world);
+  AddOperations(world, {0, 5, -1.5f});  // props drop between the camera and the target
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "game/publisher/Language.h"
 
 namespace content {
 
@@ -28,6 +29,8 @@ class ContentOptions : public engine::System {
 
   // Developer builds: the scenes offer the buttons and keys that erase or grant progress.
   bool dev = false;
+  // The language of the publisher's screens for the run.
+  game::Language language = game::Language::Chinese;
 };
 
 // Values a scene adds to the run summary, by key (e.g. "coins_in_memory" read from the scene's

@@ -1,7 +1,9 @@
-// The scenes before the menu: the start-up scene "ZPrivacyPolicy" (build index 0) and the
-// loading scene (build index 1) whose LoadingScene brings up "charSelect" in the background.
+// The scenes before the menu: the start-up scene "ZPrivacyPolicy" (build index 0) with the
+// privacy consent and the health advice, and the loading scene (build index 1) whose
+// LoadingScene brings up "charSelect" in the background.
 #include "content/charselect_scene.h"
 #include "content/publisher_objects.h"
+#include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -19,14 +21,7 @@ using engine::World;
 constexpr const char* kStartupScene = "ZPrivacyPolicy";
 constexpr const char* kLoadingScene = "Loading";
 
-// Stands in for the privacy screens until they are built: the start-up scene goes straight on
-// to the scene of build index 1.
-class GoStraightOn : public engine::Behaviour<GoStraightOn> {
- public:
-  void Start() { world().scenes().LoadScene(1); }
-};
-
-GameObject& Backdrop(World& world, const char* caption) {
+engine::Transform& Backdrop(World& world, const char* caption) {
   auto& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
   cam.AddComponent<engine::Camera>().SetBackgroundColor(Color{0.3f, 0.22f, 0.42f, 1});
@@ -53,12 +48,12 @@ GameObject& Backdrop(World& world, const char* caption) {
   label.color = Color::White();
   label.alignment = engine::TextAnchor::MiddleCenter;
   label.raycastTarget = false;
-  return canvas;
+  return canvas.transform();
 }
 
 // The content-package loader and its progress bar (empty until packages load) low on the screen.
-void AddPackageLoader(World& world, GameObject& canvas) {
-  auto& bar = world.CreateObject("LodingImage", &canvas.transform());
+void AddPackageLoader(World& world, engine::Transform& canvas) {
+  auto& bar = world.CreateObject("LodingImage", &canvas);
   auto& rect = bar.AddComponent<engine::RectTransform>();
   rect.SetAnchors({0.2f, 0.1f}, {0.8f, 0.1f});
   rect.SetSizeDelta({0, 24});
@@ -75,10 +70,11 @@ void AddPackageLoader(World& world, GameObject& canvas) {
 
 void BuildStartup(World& world) {
   World::BuildScope scope(world);
-  GameObject& canvas = Backdrop(world, "ARENA BASH");
+  // The receiver first: it tells the host it is ready before the screen sends anything.
   AddPublisherObjects(world);
+  engine::Transform& canvas = Backdrop(world, "ARENA BASH");
+  BuildPrivacyScreens(world, canvas);
   AddPackageLoader(world, canvas);
-  world.CreateObject("ZPrivacyPolicy").AddComponent<GoStraightOn>();
 }
 
 void BuildLoading(World& world) {

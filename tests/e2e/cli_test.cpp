@@ -31,7 +31,7 @@ class ArenaCli : public ::testing::Test {
 };
 
 TEST_F(ArenaCli, HeadlessRunPrintsTheSummaryWithEveryKey) {
-  auto r = RunScript("wait 1\nquit\n");
+  auto r = RunScript("click btnAgree\nwait 2\nquit\n");  // a first start: consent, health advice, menu
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto s = Summary(r);
   ASSERT_TRUE(s.is_object());
@@ -93,6 +93,7 @@ TEST_F(ArenaCli, ASecondGameOnTheSameDataFolderRunsWithoutSaving) {
   engine::Settings first((dir_.path() / "data" / "settings.db").string());
   ASSERT_EQ(first.status(), engine::StoreStatus::Saving);
   first.SetInt("coin", 4321);
+  first.SetString("Agree to the privacy policy", "Agreed");  // that player went past the consent
   ASSERT_TRUE(first.Flush());
   auto r = RunScript("wait 6\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;

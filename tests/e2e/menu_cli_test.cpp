@@ -33,9 +33,13 @@ ProcessResult RunScript(const TempDir& dir, const std::string& script, std::vect
   return RunArena(args, dir, env);
 }
 
+// A first start: the player accepts the privacy policy, the health advice shows for 1.5 s and the
+// menu comes up behind the loading scene.
+const std::string kAcceptAndReachTheMenu = "click btnAgree\nwait 2\n";
+
 // The shop's buy path for the second hat: open the shop, hats, next, buy, back, play.
-constexpr const char* kBuySecondHatAndPlay =
-    "wait 0.5\nclick btnShop\nwait 0.3\nclick tab 0 1\nclick btnNextItem\nclick btnBuy\nwait 0.3\n"
+const std::string kBuySecondHatAndPlay =
+    kAcceptAndReachTheMenu + "wait 0.5\nclick btnShop\nwait 0.3\nclick tab 0 1\nclick btnNextItem\nclick btnBuy\nwait 0.3\n"
     "click CharSelect/btnBack\nwait 0.2\nclick btnPlay\nwait 1\n";
 
 TEST(MenuCli, FromTheStartUpSceneAPurchaseIsWornInThePlayScene) {
@@ -49,10 +53,12 @@ TEST(MenuCli, FromTheStartUpSceneAPurchaseIsWornInThePlayScene) {
   EXPECT_EQ(s["stored"]["0_1"], 1);
   EXPECT_EQ(s["stored"]["coin"], 500 - price) << "the play scene saved the menu's count";
   EXPECT_EQ(s["coins_in_memory"], 500 - price);
-  ASSERT_GE(s["host_commands"].size(), 3u);
+  ASSERT_GE(s["host_commands"].size(), 5u);
   EXPECT_EQ(s["host_commands"][0], (nlohmann::json{{"method", "onReady"}, {"text", ""}})) << "once, from the start-up scene";
   EXPECT_EQ(s["host_commands"][1], (nlohmann::json{{"method", "onAbPath"}, {"text", ""}})) << "the package loader";
-  EXPECT_EQ(s["host_commands"][2], (nlohmann::json{{"method", "onReqOperate"}, {"text", "1"}}));
+  EXPECT_EQ(s["host_commands"][2], (nlohmann::json{{"method", "onEnterGame"}, {"text", ""}}));
+  EXPECT_EQ(s["host_commands"][3], (nlohmann::json{{"method", "onChannelInfo"}, {"text", ""}}));
+  EXPECT_EQ(s["host_commands"][4], (nlohmann::json{{"method", "onReqOperate"}, {"text", "1"}}));
 }
 
 TEST(MenuCli, TheMenuButtonOfThePlaySceneLeadsBackToTheMenu) {
@@ -62,8 +68,8 @@ TEST(MenuCli, TheMenuButtonOfThePlaySceneLeadsBackToTheMenu) {
   auto s = Summary(r);
   EXPECT_EQ(s["scene"], "charSelect");
   EXPECT_EQ(s["stored"]["MenuStarts"], 2);
-  EXPECT_EQ(s["host_commands"].size(), 4u)
-      << "the receiver is ready once, the package loader asks once, each menu start asks the host once";
+  EXPECT_EQ(s["host_commands"].size(), 6u) << "the receiver is ready once, the package loader asks once, the start-up "
+                                                 "screen enters and asks for the channel, each menu start asks the host once";
 }
 
 // The same flow in this process, where the worn hat can be looked at.
@@ -76,14 +82,15 @@ TEST(MenuFlow, ThePlaySceneTargetWearsTheHatBoughtInTheMenu) {
   ASSERT_EQ(world.scenes().NameOf(1), "Loading");
   world.scenes().LoadSceneNow(world.scenes().NameOf(0));
   const float frame = 1.0f / 60.0f;
-  world.RunFrames(10, frame);
-  ASSERT_EQ(world.scenes().activeScene().name, "charSelect");
   auto click = [&](std::string_view name) {
     auto* control = engine::EventSystem::FindControl(world, name);
     ASSERT_NE(control, nullptr) << name;
     engine::EventSystem::Of(world)->Click(*control);
     world.RunFrames(2, frame);
   };
+  click("btnAgree");
+  world.RunFor(2, frame);
+  ASSERT_EQ(world.scenes().activeScene().name, "charSelect");
   click("btnShop");
   click("tab 0");
   click("btnNextItem");
@@ -110,7 +117,7 @@ TEST(MenuCli, HeadlessLinksAreRecordedAndNoOpenerStarts) {
   std::ofstream(fake) << "#!/bin/sh\ntouch \"" << (dir.path() / "opened").string() << "\"\n";
   chmod(fake.c_str(), 0755);
   const char* path = std::getenv("PATH");
-  auto r = RunScript(dir, "wait 0.3\nclick btnFacebook\nclick btnMoreGames\nwait 0.5\nquit\n", {},
+  auto r = RunScript(dir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnFacebook\nclick btnMoreGames\nwait 0.5\nquit\n", {},
                      {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto s = Summary(r);
@@ -122,12 +129,12 @@ TEST(MenuCli, HeadlessLinksAreRecordedAndNoOpenerStarts) {
 
 TEST(MenuCli, OnlyTheDeveloperSwitchOffersTheErasingButtons) {
   TempDir dir;
-  auto plain = RunScript(dir, "wait 0.3\nclick btnAddMoreMoney\nquit\n");
+  auto plain = RunScript(dir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnAddMoreMoney\nquit\n");
   EXPECT_EQ(plain.exitCode, 1);
   EXPECT_NE(plain.err.find("found no active control 'btnAddMoreMoney'"), std::string::npos) << plain.err;
 
   TempDir devDir;
-  auto dev = RunScript(devDir, "wait 0.3\nclick btnAddMoreMoney\nwait 0.1\nquit\n", {"--dev"});
+  auto dev = RunScript(devDir, kAcceptAndReachTheMenu + "wait 0.3\nclick btnAddMoreMoney\nwait 0.1\nquit\n", {"--dev"});
   ASSERT_EQ(dev.exitCode, 0) << dev.err;
   EXPECT_EQ(Summary(dev)["stored"]["coin"], 100500);
 }

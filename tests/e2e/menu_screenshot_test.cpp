@@ -99,8 +99,8 @@ class MenuScreenshot : public ::testing::Test {
     std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
     void Make() {
       layout.Build();
-      // From the start-up scene; each item type shows its second item once the camera is there.
-      std::string script = "wait 1\nscreenshot " + Path("menu.png") + "\nclick btnShop\nwait 0.5\n";
+      // From the start-up scene on a first start; each item type shows its second item once the camera is there.
+      std::string script = "click btnAgree\nwait 2.5\nscreenshot " + Path("menu.png") + "\nclick btnShop\nwait 0.5\n";
       for (int t = 0; t < kTypes; ++t)
         script += "click tab " + std::to_string(t) + " 1\nclick btnNextItem\nwait 0.8\nscreenshot " +
                   Path("shop" + std::to_string(t) + ".png") + "\n";

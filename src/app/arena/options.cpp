@@ -45,7 +45,7 @@ std::string Usage() {
          "                  click NAME [K] | key NAME | host MESSAGE [TEXT] | screenshot FILE.png |\n"
          "                  quit\n"
          "  --dev           developer run: buttons and keys that erase or grant progress (the\n"
-         "                  menu's erase and +coins buttons, the loading scene's R key, the play\n"
+         "                  menu's erase and +coins buttons, the R key of every scene, the play\n"
          "                  scene's free unlock of every weapon, BuyAllItems)\n"
          "At the end one JSON object with the run's summary goes to standard output.\n"
          "Exit status: 0 done, 1 the run failed (no display, a script command failed, the\n"

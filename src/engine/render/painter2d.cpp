@@ -1,5 +1,7 @@
 #include "engine/render/painter2d.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Painter2D::Batch& Painter2D::BatchFor(const std::shared_ptr<Texture>& texture) {
@@ -40,18 +42,33 @@ void Painter2D::Polygon(std::span<const Vec2> points, std::span<const Vec2> uvs,
 }
 
 void Painter2D::Text(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color) {
+  constexpr float kFar = 1e30f;
+  Text(utf8, min, max, style, color, Clip{{-kFar, -kFar}, {kFar, kFar}});
+}
+
+void Painter2D::Text(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color, Clip clip) {
   if (utf8.empty() || color.a <= 0) return;
   FontAtlas& atlas = FontAtlas::Get();
   atlas.Layout(utf8, style, max - min, layout_);
   if (layout_.glyphs.empty()) return;
   Batch& batch = BatchFor(atlas.texture());
   for (const GlyphQuad& g : layout_.glyphs) {
+    const Vec2 fullA = min + g.min, fullB = min + g.max;
+    Vec2 a{std::max(fullA.x, clip.min.x), std::max(fullA.y, clip.min.y)};
+    Vec2 b{std::min(fullB.x, clip.max.x), std::min(fullB.y, clip.max.y)};
+    if (a.x >= b.x || a.y >= b.y) continue;
+    // The uvs follow the cut: the same share of the glyph's picture as of its quad.
+    auto uvAt = [&](Vec2 p) {
+      const Vec2 span = fullB - fullA;
+      const float tx = span.x > 0 ? (p.x - fullA.x) / span.x : 0, ty = span.y > 0 ? (p.y - fullA.y) / span.y : 0;
+      return Vec2{g.uvMin.x + (g.uvMax.x - g.uvMin.x) * tx, g.uvMin.y + (g.uvMax.y - g.uvMin.y) * ty};
+    };
+    const Vec2 uvA = uvAt(a), uvB = uvAt(b);
     auto base = static_cast<uint32_t>(vertices_.size());
-    Vec2 a = min + g.min, b = min + g.max;
-    vertices_.push_back({a, g.uvMin, color});
-    vertices_.push_back({{b.x, a.y}, {g.uvMax.x, g.uvMin.y}, color});
-    vertices_.push_back({b, g.uvMax, color});
-    vertices_.push_back({{a.x, b.y}, {g.uvMin.x, g.uvMax.y}, color});
+    vertices_.push_back({a, uvA, color});
+    vertices_.push_back({{b.x, a.y}, {uvB.x, uvA.y}, color});
+    vertices_.push_back({b, uvB, color});
+    vertices_.push_back({{a.x, b.y}, {uvA.x, uvB.y}, color});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batch.indexCount += 6;
   }

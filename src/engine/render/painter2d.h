@@ -28,6 +28,11 @@ class Painter2D {
                const std::shared_ptr<Texture>& texture = nullptr);
   // Text laid out in the box [min, max] with the style's alignment and wrapping.
   void Text(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color);
+  // Only the part of each glyph inside the clip rectangle is drawn.
+  struct Clip {
+    Vec2 min, max;
+  };
+  void Text(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color, Clip clip);
 
   struct Batch {
     std::shared_ptr<Texture> texture;  // never null when recorded

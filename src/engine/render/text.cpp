@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -56,6 +57,17 @@ constexpr int kMaxPixelSize = 160;
 bool IsCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F);
+}
+
+// East Asian punctuation that never starts a line (closing marks, commas, full stops) and that
+// never ends one (opening marks): a break next to them moves the neighbouring character along.
+bool NeverStartsALine(char32_t c) {
+  constexpr std::u32string_view kClosing = U"、。，．：；？！》」』）】〉”’";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+bool NeverEndsALine(char32_t c) {
+  constexpr std::u32string_view kOpening = U"《「『（【〈“‘";
+  return kOpening.find(c) != std::u32string_view::npos;
 }
 
 // Path and face index of the first installed font of `families` that has `probe`.
@@ -294,7 +306,7 @@ struct FontAtlas::Impl {
         continue;
       }
       float adv = GetGlyph(c, pixelSize).advance;
-      bool canBreakBefore = IsCjk(c) && i > start;
+      bool canBreakBefore = IsCjk(c) && i > start && !NeverStartsALine(c) && !NeverEndsALine(codepoints[i - 1]);
       if (canBreakBefore) {
         lastBreak = i;
         widthAtBreak = width;

@@ -136,7 +136,9 @@ void Text::Paint(UiPainter& painter, const UiPlacement& placement, const UiRect&
   style.alignment = alignment;
   style.wrap = wrap;
   style.lineSpacing = lineSpacing;
-  painter.Label(text, box.min(), box.max(), style, drawColor());
+  // Glyphs are cut to the clip (a mask such as a scroll view's viewport), also where they run
+  // past the text's own box.
+  painter.LabelClipped(text, box.min(), box.max(), style, drawColor(), clip.min(), clip.max());
 }
 
 }  // namespace engine

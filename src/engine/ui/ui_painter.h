@@ -25,6 +25,14 @@ class UiPainter {
                        const std::shared_ptr<Texture>& texture) = 0;
   // Text laid out in the box [min, max]; style.pixelSize is already in screen pixels.
   virtual void Label(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color) = 0;
+  // The same, with only the part inside [clipMin, clipMax] drawn (a text in a scroll view). A
+  // painter that cannot cut glyphs draws the whole text.
+  virtual void LabelClipped(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color,
+                            Vec2 clipMin, Vec2 clipMax) {
+    (void)clipMin;
+    (void)clipMax;
+    Label(utf8, min, max, style, color);
+  }
 };
 
 // Draws every active root canvas of the world, in drawing order.

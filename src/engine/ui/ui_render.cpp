@@ -20,6 +20,11 @@ void Painter2DUi::Label(std::string_view utf8, Vec2 min, Vec2 max, const TextSty
   painter_.Text(utf8, min, max, style, color);
 }
 
+void Painter2DUi::LabelClipped(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color,
+                               Vec2 clipMin, Vec2 clipMax) {
+  painter_.Text(utf8, min, max, style, color, Painter2D::Clip{clipMin, clipMax});
+}
+
 int AttachUiToRenderSystem(World& world) {
   auto* rs = world.GetSystem<RenderSystem>();
   if (!rs) return 0;

@@ -17,6 +17,8 @@ class Painter2DUi final : public UiPainter {
   void Polygon(std::span<const Vec2> points, std::span<const Vec2> uvs, Color color,
                const std::shared_ptr<Texture>& texture) override;
   void Label(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color) override;
+  void LabelClipped(std::string_view utf8, Vec2 min, Vec2 max, const TextStyle& style, Color color, Vec2 clipMin,
+                    Vec2 clipMax) override;
 
  private:
   Painter2D& painter_;

@@ -20,6 +20,8 @@
 #include "game/publisher/ClientIdeSystem.h"
 #include "game/publisher/ZADMask.h"
 #include "game/publisher/ZEBNaviteAdData.h"
+#include "game/publisher/ZOperateFunction.h"
+#include "game/publisher/ZPrivacyPolicy.h"
 #include "game/publisher/base64.h"
 
 namespace game {
@@ -368,8 +370,13 @@ void ClientIdeMessage::abMask(std::string_view text) {
   mask->Show(text);
 }
 
-void ClientIdeMessage::callAcceptOperate(std::string_view) {
-  Log::Error("ClientIdeMessage: callAcceptOperate: no ZOperateFunction in the scene");
+void ClientIdeMessage::callAcceptOperate(std::string_view text) {
+  ZOperateFunction* operations = world().FindObjectOfType<ZOperateFunction>();
+  if (!operations) {
+    Log::Error("ClientIdeMessage: callAcceptOperate: no ZOperateFunction in the scene");
+    return;
+  }
+  operations->AcceptOperate(text);
 }
 
 void ClientIdeMessage::callNaviteData(std::string_view text) {
@@ -424,8 +431,16 @@ void ClientIdeMessage::hideIconNavite(std::string_view) {
     Log::Info("请添加ICON广告预制体");
 }
 
-void ClientIdeMessage::callSHowPP(std::string_view) {
-  Log::Error("ClientIdeMessage: callSHowPP: no ZPrivacyPolicy in the scene");
+void ClientIdeMessage::callSHowPP(std::string_view text) {
+  ZPrivacyPolicy* screen = world().FindObjectOfType<ZPrivacyPolicy>();
+  if (!screen) {
+    Log::Error("ClientIdeMessage: callSHowPP: no ZPrivacyPolicy in the scene");
+    return;
+  }
+  if (text == "jump")
+    screen->openGame();
+  else
+    screen->showPPScene();
 }
 
 void ClientIdeMessage::OpenPrivacyPolicy(std::string_view) { world().scenes().LoadScene("ZPrivacyPolicy"); }

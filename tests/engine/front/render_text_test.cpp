@@ -158,4 +158,65 @@ TEST(Painter2D, InvisibleOrEmptyShapesAddNothing) {
   EXPECT_EQ(p.batches()[0].indexCount, 6u);
 }
 
+// A text cut by a clip (a scroll view's viewport) keeps only the parts of its glyphs inside the
+// clip, with the uvs cut in proportion; glyphs wholly outside are dropped.
+TEST(Painter2DText, GlyphsAreCutToTheClip) {
+  if (!FontAtlas::Get().available()) GTEST_SKIP() << "no font installed";
+  TextStyle style;
+  style.pixelSize = 20;
+  Painter2D whole;
+  whole.Text("line one\nline two\nline three", {0, 0}, {300, 200}, style, Color::White());
+  Painter2D cut;
+  const Painter2D::Clip clip{{0, 10}, {300, 40}};
+  cut.Text("line one\nline two\nline three", {0, 0}, {300, 200}, style, Color::White(), clip);
+  ASSERT_GT(whole.vertices().size(), cut.vertices().size()) << "the third line lies below the clip";
+  ASSERT_FALSE(cut.vertices().empty());
+  for (const Vertex2D& v : cut.vertices()) {
+    EXPECT_GE(v.position.y, clip.min.y);
+    EXPECT_LE(v.position.y, clip.max.y);
+  }
+  // The first glyph ("l", cut at its top) shows the lower part of its picture only: its top
+  // corner moves down to the clip and its top uv with it; its bottom corner stays.
+  ASSERT_LT(whole.vertices()[0].position.y, clip.min.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[0].position.y, clip.min.y);
+  EXPECT_GT(cut.vertices()[0].uv.y, whole.vertices()[0].uv.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[2].uv.y, whole.vertices()[2].uv.y);
+  EXPECT_FLOAT_EQ(cut.vertices()[2].position.y, whole.vertices()[2].position.y);
+}
+
+// Wrapped Chinese text never starts a line with a comma or a closing mark and never ends one
+// with an opening mark: the character beside it moves to the next line with it.
+TEST(TextLayout, ChinesePunctuationStaysWithItsCharacter) {
+  if (!FontAtlas::Get().available() || !FontAtlas::Get().HasGlyph(U'字')) GTEST_SKIP() << "no CJK font installed";
+  TextStyle style;
+  style.pixelSize = 20;
+  const float em = FontAtlas::Get().Measure("字", 20).x;
+  struct Case {
+    const char* text;
+    int lines;  // with room for four characters a line
+  } cases[] = {
+      {"一二三四五", 2},     // a plain break after four
+      {"一二三四、五", 2},   // "、" would start line two: "四、" go down together
+      {"一二三《四》", 2},   // "《" would end line one: it goes down with "四"
+  };
+  for (const Case& c : cases) {
+    TextLayout layout;
+    FontAtlas::Get().Layout(c.text, style, {em * 4.5f, 400}, layout);
+    EXPECT_EQ(layout.lines, c.lines) << c.text;
+  }
+  // Where the lines broke: count the glyphs on the first line.
+  auto firstLineGlyphs = [&](const char* text) {
+    TextLayout layout;
+    FontAtlas::Get().Layout(text, style, {em * 4.5f, 400}, layout);
+    float top = 1e9f;
+    for (const GlyphQuad& g : layout.glyphs) top = std::min(top, g.min.y);
+    int n = 0;
+    for (const GlyphQuad& g : layout.glyphs) n += g.min.y < top + em * 0.6f;
+    return n;
+  };
+  EXPECT_EQ(firstLineGlyphs("一二三四五"), 4);
+  EXPECT_EQ(firstLineGlyphs("一二三四、五"), 3);
+  EXPECT_EQ(firstLineGlyphs("一二三《四》"), 3);
+}
+
 }  // namespace
