@@ -19,7 +19,14 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
+// The decoder copies zero bytes from or into a null buffer for an empty data chunk (a legal
+// PNG): undefined behaviour. Its copies go through one that skips empty ones.
+namespace {
+void* CopyBytes(void* to, const void* from, size_t n) { return n == 0 ? to : std::memcpy(to, from, n); }
+}  // namespace
+#define memcpy CopyBytes
 #include <stb/stb_image.h>
+#undef memcpy
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

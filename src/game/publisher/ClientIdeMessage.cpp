@@ -266,8 +266,16 @@ engine::Sprite ClientIdeMessage::ConvertFromBase64(std::string_view text) {
     Log::Error("ClientIdeMessage: picture data is no base64 or larger than ", kMaxPictureBytes, " bytes; refused");
     return {};
   }
+  return PictureFromBytes(*bytes);
+}
+
+engine::Sprite ClientIdeMessage::PictureFromBytes(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kMaxPictureBytes) {
+    Log::Error("ClientIdeMessage: picture of ", bytes.size(), " bytes is larger than ", kMaxPictureBytes, "; refused");
+    return {};
+  }
   int w = 0, h = 0;
-  if (!engine::Texture::ReadSize(*bytes, w, h)) {
+  if (!engine::Texture::ReadSize(bytes, w, h)) {
     Log::Error("ClientIdeMessage: picture data is no readable image");
     return {};
   }
@@ -276,7 +284,7 @@ engine::Sprite ClientIdeMessage::ConvertFromBase64(std::string_view text) {
     return {};
   }
   engine::Sprite sprite;
-  sprite.texture = engine::Texture::Decode(*bytes, "CustomizeImg");
+  sprite.texture = engine::Texture::Decode(bytes, "CustomizeImg");
   if (sprite.texture) sprite.name = "CustomizeImg";
   return sprite;
 }

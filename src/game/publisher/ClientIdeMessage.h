@@ -4,6 +4,7 @@
 // and fits the screen layout to the screen's shape on every scene load.
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ class ClientIdeMessage : public engine::Behaviour<ClientIdeMessage> {
   static std::vector<bool> StringToBoolList(std::string_view text, char separator);
   // A picture from base64 file data; empty when the data is bad, too large or no picture.
   static engine::Sprite ConvertFromBase64(std::string_view text);
+  // A picture from file bytes (PNG, JPEG, ...), refused above the size limits before decoding.
+  static engine::Sprite PictureFromBytes(std::span<const uint8_t> bytes);
 
   ChannelObj MakeChannelObj() const;
 
