@@ -7,7 +7,10 @@
 //
 //   store_crash_child STORE SEED ACTIONS
 //
-// Output, one line each, flushed at once:  "state N key=value;key=value;..."  and  "ack N".
+// Output, one line each, flushed at once: first "prices key=price;..." (what each item and part
+// costs, by its ownership key), then "state N key=value;key=value;..." and "ack N". The disk may
+// also be one write ahead of the last state line: the writer can sync a write before the line
+// after the action is out, so the parent checks such a write against the prices.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +23,8 @@
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "game/arena/gameManage.h"
+#include "game/arena/stored_keys.h"
+#include "game/menu/ShopItem.h"
 #include "game/menu/gameManage_charSelect.h"
 
 namespace {
@@ -38,6 +43,7 @@ class Child {
   }
 
   void Run(int actions) {
+    ReportPrices();
     Report();
     for (int n = 0; n < actions; ++n) {
       Act();
@@ -95,6 +101,21 @@ class Child {
       default: menu.btnPlay(); break;
     }
     world_.RunFrames(2, kFrame);
+  }
+
+  void ReportPrices() {
+    std::string line = "prices ";
+    if (game::gameManage_charSelect* menu = Menu()) {
+      for (size_t t = 0; t < menu->ShopItemsTypes.size(); ++t) {
+        engine::Transform* group = menu->ShopItemsTypes[t].get();
+        for (int i = 0; group && i < group->childCount(); ++i)
+          if (auto* item = group->GetChild(i)->gameObject().GetComponent<game::ShopItem>())
+            line += game::keys::OwnedItem(static_cast<int>(t), i) + "=" + std::to_string(item->Price) + ";";
+      }
+      for (size_t n = 0; n < menu->pieceCount.size(); ++n)
+        line += game::keys::OwnedPart(static_cast<int>(n)) + "=" + std::to_string(menu->pieceCount[n]) + ";";
+    }
+    Emit(line);
   }
 
   void Report() {
