@@ -5,6 +5,7 @@
 #include "content/charselect_scene.h"
 #include "content/engine_demo.h"
 #include "content/game_scene.h"
+#include "content/run_watch.h"
 #include "game/arena/gameManage.h"
 #include "game/menu/gameManage_charSelect.h"
 
@@ -18,6 +19,7 @@ void RegisterAll(engine::World& world) {
   RegisterCharSelectScene(world, 2);
   RegisterGameScene(world, 3);
   RegisterEngineDemo(world);
+  RunWatch::Install(world);
   SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {
     auto* manager = w.FindWithTag("gameManage");
     if (auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr) return play->coinCount;
