@@ -21,6 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/arena/WeaponItem.h"
 #include "game/arena/gameManage.h"
 #include "game/controls/btncontrol.h"
 
@@ -75,6 +76,9 @@ Kinds ByKind(const std::vector<Target>& targets) {
   return kinds;
 }
 
+// The selector tab that lists each attack object, by the name of its button ("weapon K").
+std::map<std::string, std::string> gWeaponTabs;
+
 std::vector<Target> SceneButtons(const char* scene, bool openSelector) {
   engine::World world;
   content::ContentOptions::Of(world).dev = true;
@@ -88,6 +92,10 @@ std::vector<Target> SceneButtons(const char* scene, bool openSelector) {
   engine::GameObject* manager = world.FindWithTag("gameManage");
   auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr;
   if (!play) return out;
+  static constexpr const char* kTabs[] = {"tabWeapon", "tabGun", "tabItem", "tabSpecial"};
+  for (size_t k = 0; k < play->atkObj.size(); ++k)
+    if (auto* item = play->atkObj[k] ? play->atkObj[k]->GetComponent<game::WeaponItem>() : nullptr)
+      gWeaponTabs["weapon " + std::to_string(k)] = std::string("WeaponsSelector/") + kTabs[static_cast<int>(item->Category) & 3];
   play->ShowWeaponsSelector(nullptr);
   world.RunFrames(1, 1.0f / 60);
   std::vector<Target> bar = Buttons(world);
@@ -110,7 +118,8 @@ class Writer {
     while (time_ < seconds_) {
       const int pick = Int(0, 99);
       if (pick < 45) Touch();
-      else if (pick < 85) TapOne(game_);
+      else if (pick < 70) TapOne(game_);
+      else if (pick < 85) ChooseWeapon();
       else if (pick < 88) MenuRound();
       else if (pick < 90) std::printf("host callMsg ok\n");
       else if (pick < 91 && Int(0, 9) == 0 && !unlockAll_.empty()) TapAt(unlockAll_.front());
@@ -165,6 +174,20 @@ class Writer {
       }
     }
     Wait(Real(0.02, 0.6));
+  }
+
+  // The selector opened, the weapon's tab, the weapon, now and then its auto-fire, then play.
+  void ChooseWeapon() {
+    const auto& weapons = game_["btnAtkObj"];
+    if (weapons.empty()) return;
+    const Target& weapon = weapons[static_cast<size_t>(Int(0, static_cast<int>(weapons.size()) - 1))];
+    const std::string button = weapon.name.substr(0, weapon.name.find('/'));
+    TapNamed(game_, "HUD/btnShowWeapons");
+    TapNamed(game_, gWeaponTabs[button]);
+    if (Int(0, 2) == 0) TapNamed(game_, button + "/btnUnlock");
+    TapAt(weapon);
+    if (Int(0, 1) == 0) TapNamed(game_, button + "/btnAutoFire");
+    for (int n = Int(1, 4); n > 0; --n) Touch();
   }
 
   // To the menu, a few of its controls, and back to play.
