@@ -78,6 +78,8 @@ Kinds ByKind(const std::vector<Target>& targets) {
 
 // The selector tab that lists each attack object, by the name of its button ("weapon K").
 std::map<std::string, std::string> gWeaponTabs;
+// The page of its tab it is on (twelve a page).
+std::map<std::string, int> gWeaponPages;
 
 std::vector<Target> SceneButtons(const char* scene, bool openSelector) {
   engine::World world;
@@ -95,7 +97,14 @@ std::vector<Target> SceneButtons(const char* scene, bool openSelector) {
   static constexpr const char* kTabs[] = {"tabWeapon", "tabGun", "tabItem", "tabSpecial"};
   for (size_t k = 0; k < play->atkObj.size(); ++k)
     if (auto* item = play->atkObj[k] ? play->atkObj[k]->GetComponent<game::WeaponItem>() : nullptr)
-      gWeaponTabs["weapon " + std::to_string(k)] = std::string("WeaponsSelector/") + kTabs[static_cast<int>(item->Category) & 3];
+    {
+      const std::string button = "weapon " + std::to_string(k);
+      const auto category = static_cast<size_t>(item->Category) & 3;
+      gWeaponTabs[button] = std::string("WeaponsSelector/") + kTabs[category];
+      engine::GameObject* list = category < play->WeaponCategories.size() ? play->WeaponCategories[category].get() : nullptr;
+      engine::Transform* placed = list ? list->transform().Find(button) : nullptr;
+      gWeaponPages[button] = placed ? placed->GetSiblingIndex() / 12 : 0;
+    }
   play->ShowWeaponsSelector(nullptr);
   world.RunFrames(1, 1.0f / 60);
   std::vector<Target> bar = Buttons(world);
@@ -184,6 +193,8 @@ class Writer {
     const std::string button = weapon.name.substr(0, weapon.name.find('/'));
     TapNamed(game_, "HUD/btnShowWeapons");
     TapNamed(game_, gWeaponTabs[button]);
+    for (int n = 0; n < 3; ++n) TapNamed(game_, "WeaponsSelector/PrevButton");  // its first page
+    for (int n = 0; n < gWeaponPages[button]; ++n) TapNamed(game_, "WeaponsSelector/NextButton");
     if (Int(0, 2) == 0) TapNamed(game_, button + "/btnUnlock");
     TapAt(weapon);
     if (Int(0, 1) == 0) TapNamed(game_, button + "/btnAutoFire");

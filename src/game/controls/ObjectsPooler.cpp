@@ -152,6 +152,9 @@ GameObject* ObjectsPooler::GetPooledProjectile(GameObject* objectToPool, bool au
   if (!pool || (!autoFire && pool->empty())) return nullptr;
   for (const Ref<GameObject>& obj : *pool)
     if (GameObject* o = obj.get(); o && !o->activeSelf()) return o;
+  // Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: the
+  // pool grows by the new object only, never by the dead ones.
+  std::erase_if(*pool, [](const Ref<GameObject>& obj) { return !obj; });
   return AddNewPooledItem(*pool, objectToPool, autoFire);
 }
 
