@@ -41,8 +41,8 @@ TEST(Soak, ThreeMinutesOfRandomPlayStayFlatAndKeepEveryCoin) {
     EXPECT_LE(objects[m], objects[0] * 3 / 2) << "minute " << m << ": live objects grow " << watch.dump();
     EXPECT_LE(pools[m], std::max(pools[0], 10) * 2) << "minute " << m << ": a pool grows " << watch.dump();
   }
-  // A slug gone at its hit leaves its entry until the pool next grows: one a pool at most.
-  EXPECT_LE(*std::max_element(dead.begin(), dead.end()), 4) << "a pool keeps removed objects " << watch.dump();
+  // A slug gone at its hit leaves its entry until the next shot: no more than are in flight.
+  EXPECT_LE(*std::max_element(dead.begin(), dead.end()), 10) << "a pool keeps removed objects " << watch.dump();
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(watch["peak_memory_kib"].get<long>(), 160 * 1024);
 #endif

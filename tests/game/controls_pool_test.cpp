@@ -119,8 +119,8 @@ TEST_F(Pool, TheEleventhDrawWithoutReturnsGrowsThePoolByOne) {
   EXPECT_EQ(pool.ProjectilePool.size(), 11u);
 }
 
-// Damage slugs remove themselves on a hit: their entries go when the pool grows, so a pool
-// fired from for a long time holds its live objects only.
+// Damage slugs remove themselves on a hit: their entries go at the next draw, so a pool fired
+// from for a long time holds its live objects only.
 TEST_F(Pool, ProjectilesThatRemoveThemselvesLeaveNoEntriesBehind) {
   s.Frames(1);
   GameObject& arrowTpl = ArrowTemplate();
@@ -134,7 +134,7 @@ TEST_F(Pool, ProjectilesThatRemoveThemselvesLeaveNoEntriesBehind) {
     s.Frames(1);
   }
   EXPECT_LE(pool.ProjectilePool.size(), 10u);
-  // At most the last shot's entry, gone at the next growth.
+  // At most the last shot's entry, gone at the next draw.
   EXPECT_LE(std::count_if(pool.ProjectilePool.begin(), pool.ProjectilePool.end(), [](auto& r) { return !r; }), 1);
   // Free objects are still used first, in order.
   GameObject* next = pool.GetPooledProjectile(&arrowTpl, false);

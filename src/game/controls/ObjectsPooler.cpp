@@ -150,11 +150,11 @@ ObjectsPooler::PoolList* ObjectsPooler::Find(std::vector<std::shared_ptr<PoolLis
 GameObject* ObjectsPooler::GetPooledProjectile(GameObject* objectToPool, bool autoFire) {
   PoolList* pool = autoFire ? Find(AutoFireProjectilePools, GetPoolIndex(objectToPool)) : &ProjectilePool;
   if (!pool || (!autoFire && pool->empty())) return nullptr;
+  // Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: they
+  // go at the next draw, so the pool holds live objects only and grows by new ones alone.
+  std::erase_if(*pool, [](const Ref<GameObject>& obj) { return !obj; });
   for (const Ref<GameObject>& obj : *pool)
     if (GameObject* o = obj.get(); o && !o->activeSelf()) return o;
-  // Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: the
-  // pool grows by the new object only, never by the dead ones.
-  std::erase_if(*pool, [](const Ref<GameObject>& obj) { return !obj; });
   return AddNewPooledItem(*pool, objectToPool, autoFire);
 }
 
