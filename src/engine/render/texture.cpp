@@ -1,6 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -71,9 +73,33 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
   return t;
 }
 
+namespace {
+
+// A PNG whose chunk claims more bytes than the data holds is refused before decoding: the
+// decoder would first grow its buffer to the claimed size (gigabytes from a few bytes).
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return true;  // not a PNG
+  size_t at = sizeof kSignature;
+  while (bytes.size() - at >= 12) {
+    const size_t length = (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) return false;
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return true;  // cut short: the decoder says so itself
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string name) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     Log::Error("Texture ", name, ": no picture data");
+    return nullptr;
+  }
+  if (!PngChunksFit(bytes)) {
+    Log::Error("Texture ", name, ": cannot decode picture (a PNG chunk runs past the end of the data)");
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
