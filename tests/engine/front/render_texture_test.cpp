@@ -70,6 +70,19 @@ TEST(Texture, APngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
   EXPECT_TRUE(log.Contains("Texture long chunk: cannot decode picture (a PNG chunk runs past the end of the data)"));
 }
 
+// A JPEG whose Huffman table counts 2000 codes (found by fuzzing: the decoder wrote them past
+// its 256-entry tables, already while reading the size): refused by both readers.
+TEST(Texture, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
+  LogCapture log;
+  std::vector<uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xc4, 0x4e, 0xc4, 0x00};
+  jpeg.insert(jpeg.end(), 16, 0x6e);  // 16 counts of 110
+  jpeg.insert(jpeg.end(), 64, 0x26);
+  int w = 0, h = 0;
+  EXPECT_FALSE(Texture::ReadSize(jpeg, w, h));
+  EXPECT_EQ(Texture::Decode(jpeg, "codes"), nullptr);
+  EXPECT_TRUE(log.Contains("Texture codes: cannot decode picture (a JPEG Huffman table holds more than 256 codes)"));
+}
+
 TEST(Texture, WrongPixelCountGivesAMagentaDotAndSetPixelsKeepsTheOldOnes) {
   LogCapture log;
   auto bad = Texture::FromPixels(4, 4, std::vector<Rgba8>(3), "short");
