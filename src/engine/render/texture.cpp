@@ -97,8 +97,11 @@ uint8_t ByteAt(std::span<const uint8_t> bytes, size_t at) { return at < bytes.si
 // writes the codes into tables of 256 without counting (memory corruption from a few bytes).
 // The walk visits every marker the decoder could read, the ones between scans included.
 bool JpegTablesFit(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
-  size_t at = 2;
+  // The decoder takes fill bytes (0xFF) before the start marker too.
+  size_t start = 0;
+  while (start < bytes.size() && bytes[start] == 0xFF) ++start;
+  if (start == 0 || start >= bytes.size() || bytes[start] != 0xD8) return true;  // not a JPEG
+  size_t at = start + 1;
   while (at + 1 < bytes.size()) {
     const uint8_t marker = bytes[at + 1];
     if (bytes[at] != 0xFF || marker == 0xFF) {  // scan data, or a fill byte

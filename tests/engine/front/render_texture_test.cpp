@@ -81,6 +81,10 @@ TEST(Texture, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
   EXPECT_FALSE(Texture::ReadSize(jpeg, w, h));
   EXPECT_EQ(Texture::Decode(jpeg, "codes"), nullptr);
   EXPECT_TRUE(log.Contains("Texture codes: cannot decode picture (a JPEG Huffman table holds more than 256 codes)"));
+  // Also behind fill bytes before the start marker, which the decoder skips.
+  jpeg.insert(jpeg.begin(), 3, 0xff);
+  EXPECT_FALSE(Texture::ReadSize(jpeg, w, h));
+  EXPECT_EQ(Texture::Decode(jpeg, "filled"), nullptr);
 }
 
 TEST(Texture, WrongPixelCountGivesAMagentaDotAndSetPixelsKeepsTheOldOnes) {
