@@ -6,6 +6,7 @@
 #include "content/effects_demo.h"
 #include "content/engine_demo.h"
 #include "content/game_scene.h"
+#include "content/run_watch.h"
 #include "game/arena/gameManage.h"
 #include "game/menu/gameManage_charSelect.h"
 
@@ -21,6 +22,7 @@ void RegisterAll(engine::World& world) {
   RegisterGameScene(world, 3);
   RegisterEffectsDemo(world, 4);
   RegisterEngineDemo(world);
+  RunWatch::Install(world);
   SummaryFields::Of(world).Add("coins_in_memory", [](engine::World& w) -> nlohmann::json {
     auto* manager = w.FindWithTag("gameManage");
     if (auto* play = manager ? manager->GetComponent<game::gameManage>() : nullptr) return play->coinCount;

@@ -119,6 +119,29 @@ TEST_F(Pool, TheEleventhDrawWithoutReturnsGrowsThePoolByOne) {
   EXPECT_EQ(pool.ProjectilePool.size(), 11u);
 }
 
+// Damage slugs remove themselves on a hit: their entries go at the next draw, so a pool fired
+// from for a long time holds its live objects only.
+TEST_F(Pool, ProjectilesThatRemoveThemselvesLeaveNoEntriesBehind) {
+  s.Frames(1);
+  GameObject& arrowTpl = ArrowTemplate();
+  GameObject& bowTpl = LauncherTemplate<game::bow>("bow", arrowTpl);
+  pool.StartPoolStandart(&bowTpl);
+  for (int shot = 0; shot < 50; ++shot) {
+    GameObject* o = pool.GetPooledProjectile(&arrowTpl, false);
+    ASSERT_NE(o, nullptr) << "shot " << shot;
+    o->SetActive(true);
+    s.world.Destroy(*o);  // hit and gone
+    s.Frames(1);
+  }
+  EXPECT_LE(pool.ProjectilePool.size(), 10u);
+  // At most the last shot's entry, gone at the next draw.
+  EXPECT_LE(std::count_if(pool.ProjectilePool.begin(), pool.ProjectilePool.end(), [](auto& r) { return !r; }), 1);
+  // Free objects are still used first, in order.
+  GameObject* next = pool.GetPooledProjectile(&arrowTpl, false);
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->activeSelf());
+}
+
 TEST_F(Pool, AStandardDrawBeforeAnyStartGivesNone) {
   s.Frames(1);
   GameObject& arrowTpl = ArrowTemplate();

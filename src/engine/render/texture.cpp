@@ -1,6 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -19,7 +21,14 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
+// The decoder copies zero bytes from or into a null buffer for an empty data chunk (a legal
+// PNG): undefined behaviour. Its copies go through one that skips empty ones.
+namespace {
+void* CopyBytes(void* to, const void* from, size_t n) { return n == 0 ? to : std::memcpy(to, from, n); }
+}  // namespace
+#define memcpy CopyBytes
 #include <stb/stb_image.h>
+#undef memcpy
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -64,9 +73,85 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
   return t;
 }
 
+namespace {
+
+// A PNG whose chunk claims more bytes than the data holds is refused before decoding: the
+// decoder would first grow its buffer to the claimed size (gigabytes from a few bytes).
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return true;  // not a PNG
+  size_t at = sizeof kSignature;
+  while (bytes.size() - at >= 12) {
+    const size_t length = (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) return false;
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return true;  // cut short: the decoder says so itself
+}
+
+uint8_t ByteAt(std::span<const uint8_t> bytes, size_t at) { return at < bytes.size() ? bytes[at] : 0; }
+
+// A JPEG Huffman table of more than 256 codes is refused before the decoder reads it: it
+// writes the codes into tables of 256 without counting (memory corruption from a few bytes).
+// The walk visits every marker the decoder could read, the ones between scans included.
+bool JpegTablesFit(std::span<const uint8_t> bytes) {
+  // The decoder takes fill bytes (0xFF) before the start marker too.
+  size_t start = 0;
+  while (start < bytes.size() && bytes[start] == 0xFF) ++start;
+  if (start == 0 || start >= bytes.size() || bytes[start] != 0xD8) return true;  // not a JPEG
+  size_t at = start + 1;
+  while (at + 1 < bytes.size()) {
+    const uint8_t marker = bytes[at + 1];
+    if (bytes[at] != 0xFF || marker == 0xFF) {  // scan data, or a fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;  // a stuffed byte or a marker without a length
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of picture
+    const size_t length = (size_t{ByteAt(bytes, at + 2)} << 8) | ByteAt(bytes, at + 3);
+    if (marker == 0xC4) {
+      // Tables one after another, as the decoder reads them: a class byte, 16 counts, the codes.
+      size_t table = at + 4;
+      for (long left = static_cast<long>(length) - 2; left > 0;) {
+        size_t codes = 0;
+        for (size_t i = 0; i < 16; ++i) codes += ByteAt(bytes, table + 1 + i);
+        if (codes > 256) return false;
+        left -= static_cast<long>(17 + codes);
+        table += 17 + codes;
+      }
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
+// What the decoder must not be given at all; `why` says what is wrong.
+bool DecoderSafe(std::span<const uint8_t> bytes, const char*& why) {
+  if (!PngChunksFit(bytes)) {
+    why = "a PNG chunk runs past the end of the data";
+    return false;
+  }
+  if (!JpegTablesFit(bytes)) {
+    why = "a JPEG Huffman table holds more than 256 codes";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string name) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     Log::Error("Texture ", name, ": no picture data");
+    return nullptr;
+  }
+  if (const char* why = nullptr; !DecoderSafe(bytes, why)) {
+    Log::Error("Texture ", name, ": cannot decode picture (", why, ")");
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
@@ -83,6 +168,7 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
 
 bool Texture::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  if (const char* why = nullptr; !DecoderSafe(bytes, why)) return false;
   int channels = 0;
   return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) == 1;
 }

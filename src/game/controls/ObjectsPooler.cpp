@@ -150,6 +150,9 @@ ObjectsPooler::PoolList* ObjectsPooler::Find(std::vector<std::shared_ptr<PoolLis
 GameObject* ObjectsPooler::GetPooledProjectile(GameObject* objectToPool, bool autoFire) {
   PoolList* pool = autoFire ? Find(AutoFireProjectilePools, GetPoolIndex(objectToPool)) : &ProjectilePool;
   if (!pool || (!autoFire && pool->empty())) return nullptr;
+  // Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: they
+  // go at the next draw, so the pool holds live objects only and grows by new ones alone.
+  std::erase_if(*pool, [](const Ref<GameObject>& obj) { return !obj; });
   for (const Ref<GameObject>& obj : *pool)
     if (GameObject* o = obj.get(); o && !o->activeSelf()) return o;
   return AddNewPooledItem(*pool, objectToPool, autoFire);
