@@ -7,10 +7,9 @@
 #include "game/publisher/ClientIdeMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::World* world = [] {
-    fuzz::QuietLog();
-    return new engine::World;  // lives for the whole fuzzing process
-  }();
+  static const bool quiet = (fuzz::QuietLog(), true);
+  static engine::World worldKeeper;  // lives for the whole fuzzing process
+  static engine::World* world = (static_cast<void>(quiet), &worldKeeper);
   static game::ClientIdeMessage* receiver = &world->CreateObject("ClientIdeMessage").AddComponent<game::ClientIdeMessage>();
   bool answered = false;
   game::ChannelObj got;

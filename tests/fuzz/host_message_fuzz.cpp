@@ -65,10 +65,9 @@ struct Stage {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Stage* stage = [] {
-    fuzz::QuietLog();
-    return new Stage;  // lives for the whole fuzzing process
-  }();
+  static const bool quiet = (fuzz::QuietLog(), true);
+  static Stage stageKeeper;  // lives for the whole fuzzing process
+  static Stage* stage = (static_cast<void>(quiet), &stageKeeper);
   if (size == 0) return 0;
   const size_t pick = data[0] % (kMethods.size() + 1);
   const std::string_view method = pick < kMethods.size() ? kMethods[pick] : "NoSuchMessage";
