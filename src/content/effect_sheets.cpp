@@ -236,7 +236,7 @@ engine::GameObject& AddFallingEmber(engine::World& world, engine::Transform& par
   glow.SetRateOverTime(30);
   glow.SetShape(engine::EmitShape::Sphere);
   glow.SetRadius(0.01f);
-  glow.SetStartLifetime({0.15f, 0.3f});
+  glow.SetStartLifetime({0.06f, 0.14f});  // a short spark tail, not a streak down to the floor
   glow.SetStartSpeed({0, 0.1f});
   glow.SetStartSize({0.04f, 0.08f});
   glow.SetStartColor({look.color, Color{1, 0.9f, 0.5f, 1}});

@@ -207,7 +207,7 @@ void AddPart(GameObject& owner, game::EffectsSequence& sequence, GameObject& tpl
 GameObject& ExplosionDemo(World& world) {
   auto& root = world.CreateTemplate("explosion demo");
   root.transform().SetPosition(kStageCentre);
-  auto& flash = FlipbookTemplate(world, "demo flash", {.sheet = SparkSheet(), .tint = Color{1, 0.9f, 0.7f, 1}, .size = 1.6f, .fps = 40, .life = 0.5f});
+  auto& flash = FlipbookTemplate(world, "demo flash", {.sheet = SparkSheet(), .tint = Color{1, 0.9f, 0.7f, 1}, .size = 1.0f, .fps = 40, .life = 0.5f});
   auto& fireball = FlipbookTemplate(world, "demo fireball", {.sheet = ExplosionSheet(), .size = 2.6f, .fps = 24, .life = 0.8f});
   auto& after = FlipbookTemplate(world, "demo afterblast",
                                  {.sheet = ExplosionSheet(), .tint = Color{1, 0.8f, 0.6f, 1}, .size = 1.4f, .fps = 30, .life = 0.6f});

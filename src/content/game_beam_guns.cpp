@@ -64,7 +64,7 @@ GameObject& BeamGun(World& world, const EffectStand& s, const ScorchKit& scorch)
   beam.BeamPrefab = fx::BeamLineTemplate(world, s.name + " line", Color{1, 0.35f, 0.3f, 1}, 0.16f);
   beam.MuzzleFlashPrefab = fx::GlowTemplate(world, s.name + " muzzle", Color{1, 0.4f, 0.3f, 1}, 0.22f);
   beam.ImpactEffectPrefab = SheetBeamImpactTemplate(world, s.name + " impact", Color{1, 0.55f, 0.35f, 1}, scorch);
-  beam.ImpactEffectDecalPrefab = SurfaceScorchTemplate(world, s.name + " scorch", 0.22f);
+  beam.ImpactEffectDecalPrefab = SurfaceScorchTemplate(world, s.name + " scorch", 0.3f);
   beam.IsUsingAureole = true;
   beam.AureolePrefab = fx::GlowTemplate(world, s.name + " halo", Color{1, 0.6f, 0.5f, 0.8f}, 0.5f);
   beam.InstantiateDelay = 0.35f;

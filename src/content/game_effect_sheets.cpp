@@ -52,8 +52,9 @@ GameObject& SheetBeamImpactTemplate(World& world, std::string name, Color tint, 
               {.sheet = FlameSheet(), .tint = Color{1, 0.85f, 0.6f, 1}, .size = 0.3f, .fps = 24, .loop = true}, {0, 0.08f, 0});
   if (!kit.decal) return impact;
   // The drip: an ember every 0.6 s for as long as the beam burns there.
+  // Dropped well in front of what the beam strikes: the scorch lands clear of the target's stand.
   auto& drop = world.CreateTemplate(name + " ember");
-  AddFloorScorch(world, drop, kit);
+  AddFloorScorch(world, drop, kit, {0, 0, -1.0f});
   auto& part = impact.AddComponent<game::SequencePart>();
   part.EffectPrefab = drop;
   part.LifeTime = kEmberLife;
