@@ -20,7 +20,6 @@
 namespace {
 
 using cli_test::ProcessResult;
-using cli_test::RunProgram;
 using cli_test::TempDir;
 using e2e::Around;
 using e2e::Picture;
@@ -93,12 +92,7 @@ struct PlayLayout {
 };
 
 ProcessResult RunWindow(TempDir& dir, const std::string& scene, const std::string& script) {
-  auto file = dir.Write(scene + ".txt", script);
-  return RunProgram("xvfb-run",
-                    {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", scene, "--size",
-                     std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir",
-                     (dir.path() / "data").string(), "--script", file.string()},
-                    dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+  return e2e::RunArenaWindow(dir, scene, dir.Write(scene + ".txt", script));
 }
 
 class EffectsScreenshot : public ::testing::Test {
