@@ -43,6 +43,14 @@ void CellOrigin(int index, int tiles, int cellSize, int& px, int& py) {
   py = wrap(o.y) * cellSize;
 }
 
+// Each sheet is painted once per cell size the game asks for (64, the default, and one other).
+std::shared_ptr<engine::Texture> PaintedOnce(std::shared_ptr<engine::Texture> (&painted)[2], int cellSize, const SheetPainter& paint,
+                                             const char* name) {
+  auto& slot = painted[cellSize == 64 ? 0 : 1];
+  if (!slot || slot->width() != cellSize * kSheetTiles) slot = PaintSheet(cellSize, kSheetTiles, paint, name);
+  return slot;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Texture> PaintSheet(int cellSize, int tiles, const SheetPainter& paint, std::string name) {
@@ -65,9 +73,7 @@ std::shared_ptr<engine::Texture> PaintSheet(int cellSize, int tiles, const Sheet
 
 std::shared_ptr<engine::Texture> ExplosionSheet(int cellSize) {
   static std::shared_ptr<engine::Texture> painted[2];
-  auto& slot = painted[cellSize == 64 ? 0 : 1];
-  if (slot && slot->width() == cellSize * kSheetTiles) return slot;
-  return slot = PaintSheet(cellSize, kSheetTiles, [](float t, float x, float y) {
+  return PaintedOnce(painted, cellSize, [](float t, float x, float y) {
     float r = std::sqrt(x * x + y * y);
     float angle = std::atan2(y, x);
     float radius = 0.3f + 0.62f * std::sqrt(t) + 0.07f * std::sin(angle * 7 + t * 5) + 0.04f * Wobble(angle, t);
@@ -83,9 +89,7 @@ std::shared_ptr<engine::Texture> ExplosionSheet(int cellSize) {
 
 std::shared_ptr<engine::Texture> SparkSheet(int cellSize) {
   static std::shared_ptr<engine::Texture> painted[2];
-  auto& slot = painted[cellSize == 64 ? 0 : 1];
-  if (slot && slot->width() == cellSize * kSheetTiles) return slot;
-  return slot = PaintSheet(cellSize, kSheetTiles, [](float t, float x, float y) {
+  return PaintedOnce(painted, cellSize, [](float t, float x, float y) {
     float r = std::sqrt(x * x + y * y);
     float angle = std::atan2(y, x);
     constexpr int kRays = 8;
@@ -101,9 +105,7 @@ std::shared_ptr<engine::Texture> SparkSheet(int cellSize) {
 
 std::shared_ptr<engine::Texture> FlameSheet(int cellSize) {
   static std::shared_ptr<engine::Texture> painted[2];
-  auto& slot = painted[cellSize == 64 ? 0 : 1];
-  if (slot && slot->width() == cellSize * kSheetTiles) return slot;
-  return slot = PaintSheet(cellSize, kSheetTiles, [](float t, float x, float y) {
+  return PaintedOnce(painted, cellSize, [](float t, float x, float y) {
     float phase = t * 2 * kPi;  // one full flicker per pass: the loop has no jump
     float h = Clamp01((1 - y) * 0.5f);  // 0 at the bottom, 1 at the top
     float sway = 0.18f * h * h * std::sin(phase + h * 4);
@@ -121,9 +123,7 @@ std::shared_ptr<engine::Texture> FlameSheet(int cellSize) {
 
 std::shared_ptr<engine::Texture> ScorchSheet(int cellSize) {
   static std::shared_ptr<engine::Texture> painted[2];
-  auto& slot = painted[cellSize == 64 ? 0 : 1];
-  if (slot && slot->width() == cellSize * kSheetTiles) return slot;
-  return slot = PaintSheet(cellSize, kSheetTiles, [](float t, float x, float y) {
+  return PaintedOnce(painted, cellSize, [](float t, float x, float y) {
     float r = std::sqrt(x * x + y * y);
     float angle = std::atan2(y, x);
     // A ragged round burn: a few low waves along the rim, no spikes.
@@ -150,7 +150,9 @@ namespace {
 
 void ShapeFlipbook(engine::GameObject& obj, const FlipbookLook& look) {
   float cycle = static_cast<float>(kSheetTiles * kSheetTiles) / std::max(look.fps, 1.0f);
-  float shown = look.life > 0 ? look.life : cycle + look.startDelay;
+  // A looping flipbook without a life of its own shows for as long as its object lives.
+  constexpr float kForever = 3600;
+  float shown = look.life > 0 ? look.life : look.loop ? kForever : cycle + look.startDelay;
   auto& ps = obj.AddComponent<engine::ParticleSystem>();
   ps.SetLooping(false);
   ps.SetDuration(std::max(shown, 0.05f));
@@ -163,7 +165,7 @@ void ShapeFlipbook(engine::GameObject& obj, const FlipbookLook& look) {
   ps.SetStartSize({look.size, look.size});
   ps.SetStartColor({look.tint, look.tint});
   ps.SetSizeOverLifetime(1, 1);
-  ps.SetColorOverLifetime(Color{1, 1, 1, 1}, Color{1, 1, 1, 0.6f});
+  ps.SetColorOverLifetime(Color{1, 1, 1, 1}, Color{1, 1, 1, shown == kForever ? 1.0f : 0.6f});
   ps.SetGravityModifier(0);
   ps.SetSimulationSpace(engine::SimulationSpace::Local);
   ps.SetMaxParticles(1);
@@ -201,11 +203,11 @@ engine::GameObject& AddFlipbook(engine::World& world, engine::Transform& parent,
 
 engine::GameObject& DecalTemplate(engine::World& world, std::string name, const DecalLook& look) {
   auto& root = world.CreateTemplate(std::move(name));
-  // The projector stands above the point and looks down through it, so the ground under the
-  // point lies inside its volume even where the point sits right on the surface.
+  // The projector stands off the point and looks through it, so the surface at the point lies
+  // inside its volume even where the point sits right on it.
   auto& caster = world.CreateObject("projector", &root.transform());
-  caster.transform().SetLocalPosition({0, 1, 0});
-  caster.transform().SetLocalEulerAngles({90, 0, 0});
+  caster.transform().SetLocalPosition(look.alongForward ? engine::Vec3{0, 0, 1} : engine::Vec3{0, 1, 0});
+  caster.transform().SetLocalEulerAngles(look.alongForward ? engine::Vec3{0, 180, 0} : engine::Vec3{90, 0, 0});
   auto& projector = caster.AddComponent<engine::Projector>();
   projector.SetOrthographic(true);
   projector.SetOrthographicSize(look.size * 0.5f);
@@ -234,7 +236,7 @@ engine::GameObject& AddFallingEmber(engine::World& world, engine::Transform& par
   glow.SetRateOverTime(30);
   glow.SetShape(engine::EmitShape::Sphere);
   glow.SetRadius(0.01f);
-  glow.SetStartLifetime({0.15f, 0.3f});
+  glow.SetStartLifetime({0.06f, 0.14f});  // a short spark tail, not a streak down to the floor
   glow.SetStartSpeed({0, 0.1f});
   glow.SetStartSize({0.04f, 0.08f});
   glow.SetStartColor({look.color, Color{1, 0.9f, 0.5f, 1}});

@@ -55,9 +55,12 @@ struct DecalLook {
   engine::Color tint = engine::Color::White();
   float size = 0.6f;  // world units across the ground
   float life = 2;     // one pass of the sheet over the lifetime (it loops, the copy goes first)
+  // false: cast straight down onto the ground. true: cast back along the decal's forward axis,
+  // for a decal that is turned to look out of the surface it marks (a wall, a body).
+  bool alongForward = false;
 };
-// A template pointing a projector straight down from 1 unit above its position, whose material
-// plays the sheet with ProjectorTextureAnimation.
+// A template pointing a projector at its position from 1 unit away (above it, or in front of it
+// along its forward axis), whose material plays the sheet with ProjectorTextureAnimation.
 engine::GameObject& DecalTemplate(engine::World& world, std::string name, const DecalLook& look);
 
 struct EmberLook {

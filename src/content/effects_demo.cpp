@@ -1,7 +1,8 @@
 #include "content/effects_demo.h"
 
 #include "content/effect_kit.h"
-#include "content/fx_placeholders.h"
+#include "content/effect_sheets.h"
+#include "content/fx_ribbons.h"
 #include "content/game_parts.h"
 #include "content/publisher_objects.h"
 #include "engine/anim/animator.h"
@@ -12,6 +13,10 @@
 #include "game/beams/BeamWeapon.h"
 #include "game/beams/BlasterBullet.h"
 #include "game/beams/BlasterWeapon.h"
+#include "game/effects/Dumper.h"
+#include "game/effects/EffectsSequence.h"
+#include "game/effects/SequencePart.h"
+#include "game/effects/ShaderParameterSetter.h"
 #include "game/fx_motion/AnimationUtil.h"
 #include "game/fx_motion/CircularMovingUtil.h"
 #include "game/fx_motion/DemoInputConrtoller.h"
@@ -84,15 +89,15 @@ Transform& Emitter(World& world, GameObject& root, Color color) {
   return emitter.transform();
 }
 
-GameObject& BeamDemo(World& world) {
+GameObject& BeamDemo(World& world, const game_scene::ScorchKit& scorch) {
   auto& root = world.CreateTemplate("beam demo");
   TargetBlock(world, root);
   Transform& emitter = Emitter(world, root, Color{0.7f, 0.2f, 0.2f, 1});
   auto& beam = emitter.gameObject().AddComponent<game::BeamWeapon>();
   beam.BeamPrefab = fx::BeamLineTemplate(world, "demo beam line", Color{1, 0.35f, 0.3f, 1}, 0.2f);
   beam.MuzzleFlashPrefab = fx::GlowTemplate(world, "demo beam muzzle", Color{1, 0.4f, 0.3f, 1}, 0.3f);
-  beam.ImpactEffectPrefab = fx::BeamImpactTemplate(world, "demo beam impact", Color{1, 0.45f, 0.2f, 1});
-  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, "demo beam scorch", Color{1, 0.3f, 0.05f, 0.4f}, 0.3f);
+  beam.ImpactEffectPrefab = game_scene::SheetBeamImpactTemplate(world, "demo beam impact", Color{1, 0.55f, 0.35f, 1}, scorch);
+  beam.ImpactEffectDecalPrefab = game_scene::SurfaceScorchTemplate(world, "demo beam scorch", 0.3f);
   beam.IsUsingAureole = true;
   beam.AureolePrefab = fx::GlowTemplate(world, "demo beam halo", Color{1, 0.6f, 0.5f, 0.8f}, 0.7f);
   beam.InstantiateDelay = 0.4f;
@@ -106,7 +111,7 @@ GameObject& BeamDemo(World& world) {
   return root;
 }
 
-GameObject& BlasterDemo(World& world) {
+GameObject& BlasterDemo(World& world, const game_scene::ScorchKit& scorch) {
   auto& root = world.CreateTemplate("blaster demo");
   TargetBlock(world, root);
   Transform& emitter = Emitter(world, root, Color{0.2f, 0.6f, 0.35f, 1});
@@ -122,7 +127,7 @@ GameObject& BlasterDemo(World& world) {
   shot.BulletEffect = body;
   auto& impact = game_scene::BurstTemplate(world, "demo bolt impact", {Color{1, 1, 1, 1}, green, 24, 2.5f, 0.1f, 0.35f, 0.4f},
                                            nullptr, 0);
-  fx::AddScorch(world, impact, Color{0.35f, 1, 0.55f, 0.45f}, 0.25f);
+  game_scene::AddBoltImpactLook(world, impact, green, scorch);
   shot.ImpactEffect = impact;
   auto& blaster = emitter.gameObject().AddComponent<game::BlasterWeapon>();
   blaster.BulletPrefab = bolt;
@@ -186,10 +191,109 @@ GameObject& HomingDemo(World& world) {
   return root;
 }
 
+// A piece of a sequence on `owner`: a copy of `tpl` shown `delay` after its turn comes, for
+// `life` seconds; the next piece's turn comes `next` seconds after this one's.
+void AddPart(GameObject& owner, game::EffectsSequence& sequence, GameObject& tpl, float delay, float life, float next) {
+  auto& part = owner.AddComponent<game::SequencePart>();
+  part.EffectPrefab = tpl;
+  part.Delay = delay;
+  part.LifeTime = life;
+  part.CallNextDelay = next;
+  sequence.EffectParts.emplace_back(part);
+}
+
+// A blast over and over, in the order an explosion goes: a flash of sparks, the fireball (it
+// plays its sheet once, swelling into smoke), a second smaller burst behind it.
+GameObject& ExplosionDemo(World& world) {
+  auto& root = world.CreateTemplate("explosion demo");
+  root.transform().SetPosition(kStageCentre);
+  auto& flash = FlipbookTemplate(world, "demo flash", {.sheet = SparkSheet(), .tint = Color{1, 0.9f, 0.7f, 1}, .size = 1.0f, .fps = 40, .life = 0.5f});
+  auto& fireball = FlipbookTemplate(world, "demo fireball", {.sheet = ExplosionSheet(), .size = 2.6f, .fps = 24, .life = 0.8f});
+  auto& after = FlipbookTemplate(world, "demo afterblast",
+                                 {.sheet = ExplosionSheet(), .tint = Color{1, 0.8f, 0.6f, 1}, .size = 1.4f, .fps = 30, .life = 0.6f});
+  after.transform().SetPosition({0.6f, 0.5f, 0.4f});  // a part's template position is its offset
+  auto& sequence = root.AddComponent<game::EffectsSequence>();
+  sequence.IsLoopBack = true;
+  AddPart(root, sequence, flash, 0, 0.5f, 0.1f);
+  AddPart(root, sequence, fireball, 0, 0.8f, 0.35f);
+  AddPart(root, sequence, after, 0, 0.6f, 1.4f);
+  return root;
+}
+
+// Flames that loop for ever: a brazier with a big flame, two torches with small ones.
+GameObject& FlameDemo(World& world) {
+  auto& root = world.CreateTemplate("flame demo");
+  const Color iron{0.25f, 0.24f, 0.26f, 1};
+  AddVisual(world, root.transform(), "brazier", MakeLook(engine::Mesh::Cylinder(0.35f, 0.5f), iron), {0, 0.25f, 0});
+  AddFlipbook(world, root.transform(), "brazier flame", {.sheet = FlameSheet(), .size = 1.6f, .fps = 24, .loop = true}, {0, 1.2f, 0});
+  for (float x : {-1.6f, 1.6f}) {
+    AddVisual(world, root.transform(), "torch", MakeLook(engine::Mesh::Cylinder(0.05f, 1.2f), iron), {x, 0.6f, 0.3f});
+    AddFlipbook(world, root.transform(), "torch flame",
+                {.sheet = FlameSheet(), .tint = Color{1, 0.8f, 0.6f, 1}, .size = 0.6f, .fps = 30, .loop = true}, {x, 1.45f, 0.3f});
+  }
+  return root;
+}
+
+// Embers dropping from three points in turn; where each lands, a CollisionSpawner leaves a puff
+// and a scorch on the floor.
+GameObject& EmberRainDemo(World& world, const game_scene::ScorchKit& scorch) {
+  auto& root = world.CreateTemplate("ember rain demo");
+  root.transform().SetPosition({0, 1.5f, 0});  // low enough that a falling ember never steps past its detector's reach
+  auto& sequence = root.AddComponent<game::EffectsSequence>();
+  sequence.IsLoopBack = true;
+  const Vec3 drops[] = {{-1.2f, 0, -0.6f}, {0.3f, 0, 0.8f}, {1.1f, 0, -0.9f}, {-0.2f, 0, -0.1f}};
+  for (size_t i = 0; i < std::size(drops); ++i) {
+    auto& ember = world.CreateTemplate("demo ember " + std::to_string(i));
+    ember.transform().SetPosition(drops[i]);
+    AddFallingEmber(world, ember.transform(), {.color = Color{1, 0.55f, 0.2f, 1}}, *scorch.decal, scorch.puff, 2.5f);
+    AddPart(root, sequence, ember, 0, 1.5f, 0.35f);
+  }
+  return root;
+}
+
+// A crate that rumbles: a Dumper shakes it, hard at first and calming, and the sequence brings a
+// fresh crate every 2.5 s so that the shake starts over.
+GameObject& ShakerDemo(World& world) {
+  auto& root = world.CreateTemplate("shaker demo");
+  auto& crate = world.CreateTemplate("rumbling crate");
+  crate.transform().SetPosition({0, 0.5f, 0});
+  AddVisual(world, crate.transform(), "crate", MakeLook(engine::Mesh::Box({1, 1, 1}), Color{0.6f, 0.45f, 0.25f, 1}), {});
+  AddFlipbook(world, crate.transform(), "crate sparks", {.sheet = SparkSheet(), .size = 1.2f, .fps = 20, .loop = true}, {0, 0.7f, -0.6f});
+  auto& shake = crate.AddComponent<game::Dumper>();
+  shake.DumpingOverTime = engine::Curve{{0, 0.12f}, {1.2f, 0.04f}, {2, 0}};
+  shake.LifeTime = 2;
+  auto& sequence = root.AddComponent<game::EffectsSequence>();
+  sequence.IsLoopBack = true;
+  AddPart(root, sequence, crate, 0, 2.5f, 2.5f);
+  return root;
+}
+
+// Shapes that build themselves up from the floor: every surface plays the materialisation
+// shader, fed its centre by a ShaderParameterSetter (the sweep rises from the feet).
+GameObject& MaterializeDemo(World& world) {
+  auto& root = world.CreateTemplate("materialize demo");
+  struct Piece {
+    std::shared_ptr<engine::Mesh> mesh;
+    Vec3 at;
+    Color color;
+  };
+  const Piece pieces[] = {{engine::Mesh::Box({1, 0.3f, 1}), {0, 0.15f, 0}, Color{0.55f, 0.57f, 0.62f, 1}},
+                          {engine::Mesh::Cylinder(0.3f, 1.2f), {0, 0.9f, 0}, Color{0.75f, 0.7f, 0.6f, 1}},
+                          {engine::Mesh::Sphere(0.45f), {0, 1.9f, 0}, Color{0.4f, 0.7f, 0.9f, 1}}};
+  for (const Piece& p : pieces) {
+    GameObject& part = AddVisual(world, root.transform(), "statue", MakeLook(p.mesh, p.color), p.at);
+    part.AddComponent<game::ShaderParameterSetter>().ParameterOffset = Vec3{0, -p.at.y, 0};
+  }
+  return root;
+}
+
 void Switcher(World& world) {
   auto& demo = world.CreateObject("effects");
   auto& prefabs = demo.AddComponent<game::DemoPrefabController>();
-  for (GameObject* tpl : {&BeamDemo(world), &BlasterDemo(world), &TrailDemo(world), &HomingDemo(world)})
+  const game_scene::ScorchKit scorch = game_scene::MakeScorchKit(world);
+  for (GameObject* tpl : {&BeamDemo(world, scorch), &BlasterDemo(world, scorch), &TrailDemo(world), &HomingDemo(world),
+                          &ExplosionDemo(world), &FlameDemo(world), &EmberRainDemo(world, scorch), &ShakerDemo(world),
+                          &MaterializeDemo(world)})
     prefabs.Prefabs.emplace_back(*tpl);
   prefabs.StartNum = 0;
   demo.AddComponent<game::DemoInputConrtoller>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "content/fx_placeholders.h"
+#include "content/fx_ribbons.h"
 #include "content/game_parts.h"
 #include "content/sounds.h"
 #include "engine/anim/animator.h"
@@ -120,6 +120,7 @@ struct Effects {
   GameObject* zapFlash = nullptr;
   GameObject* popFlash = nullptr;
   GameObject* knifeHit = nullptr;
+  ScorchKit scorch;  // the floor scorch every impact's ember leaves
 };
 
 // Flipbooks on every flash and impact; the bullet, fire and lightning impacts also drop an ember
@@ -133,8 +134,7 @@ void AddSheetLooks(World& world, const Effects& fx) {
   AddSheetLook(world, *fx.flame, SheetKind::Explosion, Color{1, 0.85f, 0.6f, 1}, 0.8f);
   AddSheetLook(world, *fx.zap, SheetKind::Spark, Color{0.6f, 0.85f, 1, 1}, 0.6f);
   AddSheetLook(world, *fx.knifeHit, SheetKind::Spark, Color{0.85f, 0.9f, 1, 1}, 0.3f);
-  ScorchKit scorch = MakeScorchKit(world);
-  for (GameObject* impact : {fx.spark, fx.flame, fx.zap}) AddFloorScorch(world, *impact, scorch);
+  for (GameObject* impact : {fx.spark, fx.flame, fx.zap}) AddFloorScorch(world, *impact, fx.scorch);
 }
 
 Effects BuildEffects(World& world) {
@@ -154,6 +154,7 @@ Effects BuildEffects(World& world) {
   fx.popFlash = &MuzzleFlash(world, "fx pop", Color{1, 1, 1, 1}, content::sounds::PistolShot());
   fx.knifeHit = &Burst(world, "fx knife hit", SparkLook{Color{0.9f, 0.92f, 1, 1}, Color{0.6f, 0.62f, 0.7f, 1}, 10, 2.5f, 0.05f, 0.3f},
                        nullptr, 1);
+  fx.scorch = MakeScorchKit(world);
   AddSheetLooks(world, fx);
   return fx;
 }
@@ -551,7 +552,7 @@ ArsenalBuild BuildArsenal(World& world) {
   AddBreakableProps(world, out);
   AddEffectGuns(world, out);
   append(ballLauncher);
-  AddBeamWeapons(world, out);
+  AddBeamWeapons(world, out, fx.scorch);
   return out;
 }
 

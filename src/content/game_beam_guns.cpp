@@ -1,8 +1,9 @@
 // The effect weapons of the weapon bar: a beam that burns a line to the target and a blaster that
-// fires glowing bolts with trails. Neither pays coins nor draws from the pool: a stand with an
-// fxCarrier faces the target and goes when the finger is lifted, the weapon on its muzzle shoots.
+// fires glowing bolts with trails; their impacts play sprite sheets and scorch the floor. Neither
+// pays coins nor draws from the pool: a stand with an fxCarrier faces the target and goes when the
+// finger is lifted, the weapon on its muzzle shoots.
 #include "content/effect_kit.h"
-#include "content/fx_placeholders.h"
+#include "content/fx_ribbons.h"
 #include "content/game_parts.h"
 #include "engine/physics/physics.h"
 #include "game/arena/WeaponItem.h"
@@ -56,14 +57,14 @@ GameObject& Stand(World& world, const EffectStand& s, engine::Transform*& muzzle
   return root;
 }
 
-GameObject& BeamGun(World& world, const EffectStand& s) {
+GameObject& BeamGun(World& world, const EffectStand& s, const ScorchKit& scorch) {
   engine::Transform* muzzle = nullptr;
   GameObject& root = Stand(world, s, muzzle);
   auto& beam = muzzle->gameObject().AddComponent<game::BeamWeapon>();
   beam.BeamPrefab = fx::BeamLineTemplate(world, s.name + " line", Color{1, 0.35f, 0.3f, 1}, 0.16f);
   beam.MuzzleFlashPrefab = fx::GlowTemplate(world, s.name + " muzzle", Color{1, 0.4f, 0.3f, 1}, 0.22f);
-  beam.ImpactEffectPrefab = fx::BeamImpactTemplate(world, s.name + " impact", Color{1, 0.45f, 0.2f, 1});
-  beam.ImpactEffectDecalPrefab = fx::ImpactDecalTemplate(world, s.name + " scorch", Color{1, 0.3f, 0.05f, 0.4f}, 0.18f);
+  beam.ImpactEffectPrefab = SheetBeamImpactTemplate(world, s.name + " impact", Color{1, 0.55f, 0.35f, 1}, scorch);
+  beam.ImpactEffectDecalPrefab = SurfaceScorchTemplate(world, s.name + " scorch", 0.3f);
   beam.IsUsingAureole = true;
   beam.AureolePrefab = fx::GlowTemplate(world, s.name + " halo", Color{1, 0.6f, 0.5f, 0.8f}, 0.5f);
   beam.InstantiateDelay = 0.35f;
@@ -74,7 +75,7 @@ GameObject& BeamGun(World& world, const EffectStand& s) {
   return root;
 }
 
-GameObject& BlasterBolt(World& world, const std::string& name, Color color) {
+GameObject& BlasterBolt(World& world, const std::string& name, Color color, const ScorchKit& scorch) {
   auto& body = fx::GlowTemplate(world, name + " body", color, 0.2f);
   auto& trail = body.AddComponent<game::MoveableLineRenderer>();
   trail.LineRendererPrefab = fx::TrailLineTemplate(world, name + " trail", color, Color{color.r, color.g, color.b, 0}, 0.08f);
@@ -87,16 +88,16 @@ GameObject& BlasterBolt(World& world, const std::string& name, Color color) {
   auto& shot = bolt.AddComponent<game::BlasterBullet>();
   shot.BulletEffect = body;
   auto& impact = BurstTemplate(world, name + " impact", {Color{1, 1, 1, 1}, color, 18, 2.2f, 0.08f, 0.3f, 0.4f}, nullptr, 0);
-  fx::AddScorch(world, impact, Color{color.r, color.g, color.b, 0.45f}, 0.14f);  // where the bolt struck
+  AddBoltImpactLook(world, impact, color, scorch);
   shot.ImpactEffect = impact;
   return bolt;
 }
 
-GameObject& BlasterGun(World& world, const EffectStand& s) {
+GameObject& BlasterGun(World& world, const EffectStand& s, const ScorchKit& scorch) {
   engine::Transform* muzzle = nullptr;
   GameObject& root = Stand(world, s, muzzle);
   auto& blaster = muzzle->gameObject().AddComponent<game::BlasterWeapon>();
-  blaster.BulletPrefab = BlasterBolt(world, s.name + " bolt", Color{0.35f, 1, 0.55f, 1});
+  blaster.BulletPrefab = BlasterBolt(world, s.name + " bolt", Color{0.35f, 1, 0.55f, 1}, scorch);
   blaster.BulletSpeed = 14;
   blaster.LifeTime = 1.2f;
   blaster.Enabled = true;
@@ -113,11 +114,11 @@ void Add(ArsenalBuild& out, GameObject& tpl, const EffectStand& s) {
 
 }  // namespace
 
-void AddBeamWeapons(World& world, ArsenalBuild& out) {
+void AddBeamWeapons(World& world, ArsenalBuild& out, const ScorchKit& scorch) {
   const EffectStand beam{"laser beam", game::WeaponCategory::Special, 2200, Color{0.75f, 0.2f, 0.2f, 1}};
-  Add(out, BeamGun(world, beam), beam);
+  Add(out, BeamGun(world, beam, scorch), beam);
   const EffectStand blaster{"ray blaster", game::WeaponCategory::Gun, 1000, Color{0.2f, 0.65f, 0.4f, 1}};
-  Add(out, BlasterGun(world, blaster), blaster);
+  Add(out, BlasterGun(world, blaster, scorch), blaster);
 }
 
 }  // namespace content::game_scene

@@ -78,8 +78,10 @@ engine::GameObject& BuildLauncherTemplate(engine::World& world, const LauncherTr
 // the breakable props with their launchers and the damage gun, and the effect guns.
 void AddBreakableProps(engine::World& world, ArsenalBuild& out);
 void AddEffectGuns(engine::World& world, ArsenalBuild& out);
-// The beam and the blaster: effect weapons that pay nothing and use no pool.
-void AddBeamWeapons(engine::World& world, ArsenalBuild& out);
+// The beam and the blaster: effect weapons that pay nothing and use no pool. Their impacts leave
+// the scene's floor scorch.
+struct ScorchKit;
+void AddBeamWeapons(engine::World& world, ArsenalBuild& out, const ScorchKit& scorch);
 // Sprite-sheet looks of the play scene's effects (game_effect_sheets.cpp): a flipbook on a muzzle
 // flash, impact or fireball, and a falling ember under an impact that scorches the floor.
 enum class SheetKind { Spark, Explosion, Flame };
@@ -91,8 +93,19 @@ struct ScorchKit {
   engine::GameObject* puff = nullptr;
 };
 ScorchKit MakeScorchKit(engine::World& world);
-// An ember that falls from each copy of `impact` and leaves the kit's scorch on the floor.
-void AddFloorScorch(engine::World& world, engine::GameObject& impact, const ScorchKit& kit);
+// An ember that falls from each copy of `impact` and leaves the kit's scorch on the floor. It
+// starts `dropFrom` away from the impact in the impact's own frame: unturned impacts drop it off
+// the front of the target, impacts turned to look out of a surface drop it out along their forward.
+void AddFloorScorch(engine::World& world, engine::GameObject& impact, const ScorchKit& kit,
+                    engine::Vec3 dropFrom = {0, 0, -0.7f});
+// The beam's end in sheets: looping sparks over a small flame, dripping an ember now and then
+// (an endless EffectsSequence) that scorches the floor below.
+engine::GameObject& SheetBeamImpactTemplate(engine::World& world, std::string name, engine::Color tint, const ScorchKit& kit);
+// The mark a beam burns into what it strikes: a scorch cast back into the surface it looks out of.
+engine::GameObject& SurfaceScorchTemplate(engine::World& world, std::string name, float size);
+// A bolt's impact (made turned to look out of the surface it struck) in sheets: a burst of sparks
+// and an ember off the surface that scorches the floor below.
+void AddBoltImpactLook(engine::World& world, engine::GameObject& impact, engine::Color tint, const ScorchKit& kit);
 // The shelf of objects tagged "Destructible" behind the target, which effect bullets remove.
 void BuildShootingShelf(engine::World& world);
 // The flying coin "FX/coin": a root with `coinMove` and the spinning child "coin".

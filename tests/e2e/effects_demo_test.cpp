@@ -2,7 +2,10 @@
 // it is for, and the right mouse button and the wheel orbit the camera round the stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "content/effects_demo.h"
 #include "engine/core/clone_scope.h"
@@ -10,7 +13,13 @@
 #include "content/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/projector.h"
+#include "engine/render/renderer.h"
 #include "game/beams/BeamWeapon.h"
+#include "game/effects/Dumper.h"
+#include "game/effects/ProjectorTextureAnimation.h"
+#include "game/effects/ShaderParameterSetter.h"
+#include "game/effects/UvAnimation.h"
 #include "game/fx_motion/DemoPrefabController.h"
 #include "game/fx_motion/VardelOrbit.h"
 
@@ -56,10 +65,13 @@ TEST(EffectsDemo, IsReachableByNameAndStartsWithTheSweepingBeam) {
 TEST(EffectsDemo, SpaceStepsThroughEveryEffectAndRoundAgain) {
   DemoRun run;
   run.world.RunFrames(2, kFrame);
-  for (const char* next : {"blaster demo", "trail demo", "homing demo", "beam demo"}) {
+  for (const char* next : {"blaster demo", "trail demo", "homing demo", "explosion demo", "flame demo", "ember rain demo",
+                           "shaker demo", "materialize demo", "beam demo"}) {
     run.Space();
     EXPECT_EQ(run.demo().currentInstance()->name(), next);
-    EXPECT_EQ(run.Live("beam demo") + run.Live("blaster demo") + run.Live("trail demo") + run.Live("homing demo"), 1);
+    int shown = 0;
+    for (const auto& tpl : run.demo().Prefabs) shown += run.Live(tpl->name());
+    EXPECT_EQ(shown, 1);
   }
   run.Space();
   run.world.RunFor(2.2f, kFrame);
@@ -68,6 +80,107 @@ TEST(EffectsDemo, SpaceStepsThroughEveryEffectAndRoundAgain) {
   run.world.RunFor(2.1f, kFrame);
   EXPECT_EQ(run.Live("demo bolt"), 0) << "bolts in flight end after their LifeTime";
   EXPECT_EQ(run.Live("blue orb line"), 1);
+}
+
+// Presses space until the demo named `name` is on show.
+void ShowDemo(DemoRun& run, std::string_view name) {
+  for (size_t i = 0; i <= run.demo().Prefabs.size() && run.demo().currentInstance()->name() != name; ++i) run.Space();
+  ASSERT_EQ(run.demo().currentInstance()->name(), name);
+}
+
+// The scorch decals (projectors that play the scorch sheet) of the scene.
+std::vector<engine::Projector*> Scorches(engine::World& world) {
+  std::vector<engine::Projector*> out;
+  for (engine::Projector* p : world.FindObjectsOfType<engine::Projector>())
+    if (p->GetComponent<game::ProjectorTextureAnimation>() && p->gameObject().activeInHierarchy()) out.push_back(p);
+  return out;
+}
+
+TEST(EffectsDemo, TheBeamBurnsProjectedScorchesIntoTheBlockAndItsImpactDripsEmbersThatScorchTheFloor) {
+  DemoRun run;
+  run.world.RunFor(2.0f, kFrame);
+  int onBlock = 0, onFloor = 0;
+  for (engine::Projector* p : Scorches(run.world)) {
+    const engine::Vec3 at = p->transform().parent()->position();
+    if (p->transform().parent()->gameObject().name() == "demo beam scorch") {
+      ++onBlock;
+      EXPECT_NEAR(at.x, 1.7f, 0.01f) << "on the block's face";
+      EXPECT_GT(p->transform().forward().x, 0.9f) << "cast into the face, not down";
+    } else if (at.y < 0.05f) {
+      ++onFloor;
+      EXPECT_LT(p->transform().forward().y, -0.99f) << "cast down onto the floor";
+    }
+  }
+  EXPECT_GT(onBlock, 10) << "a row of scorches along the sweep";
+  EXPECT_GE(onFloor, 1) << "embers from the impact reached the floor";
+  int sheets = 0;
+  for (game::UvAnimation* a : run.world.FindObjectsOfType<game::UvAnimation>()) sheets += a->instanceMaterial() != nullptr;
+  EXPECT_GE(sheets, 2) << "the impact's sparks and flame play their sheets";
+}
+
+TEST(EffectsDemo, TheExplosionPlaysItsSequenceOfSheetsOverAndOver) {
+  DemoRun run;
+  run.world.RunFrames(2, kFrame);
+  ShowDemo(run, "explosion demo");
+  // The pieces in the order they come into view (they overlap: each is noted as it appears).
+  std::vector<std::string> order;
+  std::map<std::string, bool> shown;
+  auto note = [&] {
+    for (const char* piece : {"demo flash", "demo fireball", "demo afterblast"}) {
+      const bool now = run.Live(piece) > 0;
+      if (now && !shown[piece]) order.emplace_back(piece);
+      shown[piece] = now;
+    }
+  };
+  for (int i = 0; i < 4.2f * 60; ++i) {
+    run.world.RunFrames(1, kFrame);
+    note();
+  }
+  const std::vector<std::string> twice{"demo flash", "demo fireball", "demo afterblast", "demo flash", "demo fireball", "demo afterblast"};
+  ASSERT_GE(order.size(), twice.size());
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 6), twice) << "flash, fireball, afterblast, and round again";
+}
+
+TEST(EffectsDemo, EmbersRainOntoTheFloorAndEachLeavesAScorchAndAPuff) {
+  DemoRun run;
+  run.world.RunFrames(2, kFrame);
+  ShowDemo(run, "ember rain demo");
+  run.world.RunFor(2.5f, kFrame);
+  const std::vector<engine::Projector*> scorches = Scorches(run.world);
+  EXPECT_GE(scorches.size(), 4u) << "one for every ember that has landed";
+  for (engine::Projector* p : scorches) EXPECT_NEAR(p->transform().parent()->position().y, 0, 0.13f) << "where it met the floor";
+  EXPECT_GT(run.Live("fx scorch puff"), 0);
+}
+
+TEST(EffectsDemo, TheCrateShakesRoundWhereItStandsAndTheStatueMaterialisesFromItsFeet) {
+  DemoRun run;
+  run.world.RunFrames(2, kFrame);
+  ShowDemo(run, "shaker demo");
+  run.world.RunFor(0.3f, kFrame);
+  GameObject* crate = run.world.Find("rumbling crate");
+  ASSERT_NE(crate, nullptr);
+  auto* shake = crate->GetComponent<game::Dumper>();
+  ASSERT_TRUE(shake->shaking());
+  const engine::Vec3 from = shake->startPosition();
+  float farthest = 0;
+  for (int i = 0; i < 30; ++i) {
+    run.world.RunFrames(1, kFrame);
+    farthest = std::max(farthest, engine::Distance(crate->transform().position(), from));
+  }
+  EXPECT_GT(farthest, 0.01f) << "it moves";
+  EXPECT_LT(farthest, 0.12f * 1.8f) << "within the curve's amplitude on each axis";
+
+  ShowDemo(run, "materialize demo");
+  run.world.RunFrames(2, kFrame);
+  int pieces = 0;
+  for (game::ShaderParameterSetter* setter : run.world.FindObjectsOfType<game::ShaderParameterSetter>()) {
+    if (!setter->gameObject().activeInHierarchy()) continue;
+    ++pieces;
+    const auto& material = setter->GetComponent<engine::Renderer>()->sharedMaterial();
+    EXPECT_EQ(material->shader()->name(), game::ShaderParameterSetter::ShaderName);
+    EXPECT_NEAR(material->GetVector(game::ShaderParameterSetter::ParameterName).y, 0, 1e-4f) << "the sweep rises from the floor";
+  }
+  EXPECT_EQ(pieces, 3);
 }
 
 TEST(EffectsDemo, TheRightMouseButtonAndTheWheelOrbitTheCamera) {
@@ -98,7 +211,7 @@ TEST(EffectsDemo, EveryEffectTemplateNamesItsReferencesWhenCopied) {
   DemoRun run;
   std::vector<GameObject*> templates;
   for (const auto& tpl : run.demo().Prefabs) templates.push_back(tpl.get());
-  ASSERT_EQ(templates.size(), 4u);
+  ASSERT_EQ(templates.size(), 9u);
   engine::LogCapture log;
   const size_t before = engine::CloneScope::unnamedRefFindings();
   for (GameObject* tpl : templates) {

@@ -1,5 +1,6 @@
-// The effect weapons in a real window (Xvfb, software GL): the scene "effects-demo" with its beam
-// and, after the space key, its blaster; and the play scene with a laser beam held on the floor.
+// The effects in a real window (Xvfb, software GL): the scene "effects-demo" with its beam, after
+// the space key its blaster, later its explosion and its flames; and the play scene with a laser
+// beam held on the floor, whose impact's embers scorch the floor.
 // Colours are counted in regions round the points a headless run of the same scene gives.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "content/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/projector.h"
 #include "game/beams/BeamWeapon.h"
 #include "game_harness.h"
 #include "screen_picture.h"
@@ -18,7 +20,6 @@
 namespace {
 
 using cli_test::ProcessResult;
-using cli_test::RunProgram;
 using cli_test::TempDir;
 using e2e::Around;
 using e2e::Picture;
@@ -30,15 +31,24 @@ using engine::Vec3;
 bool BeamRed(Color c) { return c.r > 0.7f && c.g < 0.55f && c.b < 0.55f && c.r - c.g > 0.3f; }
 // The blaster's bolts and their trails.
 bool BoltGreen(Color c) { return c.g > 0.55f && c.g - c.r > 0.2f && c.g - c.b > 0.05f; }
+// Fire of the explosion and flame sheets: orange to pale yellow.
+bool Fiery(Color c) { return c.r > 0.8f && c.g > 0.3f && c.g < 0.97f && c.b < 0.6f && c.r - c.b > 0.35f; }
+// A scorch on the floor: burnt dark, or still glowing hot.
+bool Scorched(Color c) {
+  const bool dark = c.r < 0.3f && c.g < 0.3f && c.b < 0.3f;
+  const bool hot = c.r > 0.6f && c.g < 0.6f && c.b < 0.35f;
+  return dark || hot;
+}
 
 Vec2 OnScreen(engine::World& w, Vec3 p) {
   const Vec3 s = engine::Camera::main(w)->WorldToScreenPoint(p);
   return {s.x, s.y};
 }
 
-// The middle of the demo's beam and of its blaster's flight line, from a headless run.
+// The middle of the demo's beam and of its blaster's flight line, where its explosion bursts and
+// its brazier burns, from a headless run.
 struct DemoLayout {
-  Vec2 beamMiddle, boltPath;
+  Vec2 beamMiddle, boltPath, blast, brazierFlame;
   void Build() {
     engine::World world;
     world.screen() = {e2e::kShotWidth, e2e::kShotHeight};
@@ -48,12 +58,15 @@ struct DemoLayout {
     const Vec3 from = world.Find("emitter")->transform().position();
     beamMiddle = OnScreen(world, from + Vec3{1.8f, 0, 0});  // halfway to the block's face
     boltPath = OnScreen(world, from + Vec3{2.6f, 0, 0});
+    blast = OnScreen(world, {0, 1, 0});
+    brazierFlame = OnScreen(world, {0, 1.2f, 0});
   }
 };
 
-// The middle of a laser beam held on the floor in the play scene, from a headless run.
+// The middle of a laser beam held on the floor in the play scene, and the newest scorch its
+// impact's embers left on the floor, from a headless run.
 struct PlayLayout {
-  Vec2 beamMiddle;
+  Vec2 beamMiddle, floorScorch{-1000, -1000};
   int laser = -1;
   void Build() {
     e2e::GameRun run;
@@ -73,16 +86,13 @@ struct PlayLayout {
     if (!beam || !beam->beam()) return;
     const auto* line = beam->beam()->GetComponent<engine::LineRenderer>();
     beamMiddle = OnScreen(run.world(), (line->GetPosition(0) + line->GetPosition(1)) * 0.5f);
+    for (engine::Projector* p : run.world().FindObjectsOfType<engine::Projector>())
+      if (p->transform().forward().y < -0.99f) floorScorch = OnScreen(run.world(), p->transform().parent()->position());
   }
 };
 
 ProcessResult RunWindow(TempDir& dir, const std::string& scene, const std::string& script) {
-  auto file = dir.Write(scene + ".txt", script);
-  return RunProgram("xvfb-run",
-                    {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", scene, "--size",
-                     std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir",
-                     (dir.path() / "data").string(), "--script", file.string()},
-                    dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+  return e2e::RunArenaWindow(dir, scene, dir.Write(scene + ".txt", script));
 }
 
 class EffectsScreenshot : public ::testing::Test {
@@ -102,7 +112,7 @@ class EffectsScreenshot : public ::testing::Test {
     TempDir dir;
     DemoLayout demo;
     PlayLayout play;
-    Picture demoBeam, demoBlaster, playBefore, playBeam;
+    Picture demoBeam, demoBlaster, demoExplosion, demoFlame, playBefore, playBeam;
     std::string problem;
     std::string Shot(const char* name) const { return "screenshot " + (dir.path() / name).string() + "\n"; }
     void Make() {
@@ -112,8 +122,11 @@ class EffectsScreenshot : public ::testing::Test {
         problem = "the play scene has no laser beam";
         return;
       }
-      ProcessResult a = RunWindow(dir, "effects-demo", "wait 1.5\n" + Shot("demo-beam.png") + "key space\nwait 2.2\n" +
-                                                           Shot("demo-blaster.png") + "quit\n");
+      // From the blaster on past the trail and the homing orbs to the explosion, mid-blast; then the flames.
+      ProcessResult a = RunWindow(dir, "effects-demo",
+                                  "wait 1.5\n" + Shot("demo-beam.png") + "key space\nwait 2.2\n" + Shot("demo-blaster.png") +
+                                      "key space\nwait 0.1\nkey space\nwait 0.1\nkey space\nwait 0.45\n" +
+                                      Shot("demo-explosion.png") + "key space\nwait 1\n" + Shot("demo-flame.png") + "quit\n");
       const std::string weapon = "weapon " + std::to_string(play.laser) + "/btnAtkObj";
       ProcessResult b = RunWindow(dir, "game",
                                   "wait 0.5\n" + Shot("play-before.png") + "click btnShowWeapons\nclick tabSpecial\nclick " +
@@ -124,6 +137,7 @@ class EffectsScreenshot : public ::testing::Test {
         return;
       }
       const bool ok = demoBeam.Load(dir.path() / "demo-beam.png") && demoBlaster.Load(dir.path() / "demo-blaster.png") &&
+                      demoExplosion.Load(dir.path() / "demo-explosion.png") && demoFlame.Load(dir.path() / "demo-flame.png") &&
                       playBefore.Load(dir.path() / "play-before.png") && playBeam.Load(dir.path() / "play-beam.png");
       if (!ok) problem = "the screenshots are missing or unreadable:\n" + a.err + "\n" + b.err;
     }
@@ -142,11 +156,27 @@ TEST_F(EffectsScreenshot, TheDemoShowsItsBeamThenAfterSpaceItsBlaster) {
   EXPECT_LT(s.demoBeam.Count(path, BoltGreen), 5);
 }
 
-TEST_F(EffectsScreenshot, ThePlaySceneShowsAHeldLaserBeam) {
+TEST_F(EffectsScreenshot, TheDemoShowsAnExplosionThenAfterSpaceItsFlames) {
+  const auto& s = *shots_;
+  const engine::UiRect blast = Around(s.demo.blast, 90);
+  EXPECT_GT(s.demoExplosion.Count(blast, Fiery), 1500) << "a fireball at the centre of the stage";
+  EXPECT_LT(s.demoBlaster.Count(blast, Fiery), 200) << "none while the blaster shows";
+  // The brazier's flame is a tall narrow tongue: fire above the bowl, little of it off to the sides.
+  const engine::UiRect tongue{s.demo.brazierFlame.x - 30, s.demo.brazierFlame.y - 90, 60, 140};
+  const engine::UiRect aside{s.demo.brazierFlame.x + 70, s.demo.brazierFlame.y - 90, 60, 140};
+  EXPECT_GT(s.demoFlame.Count(tongue, Fiery), 800) << "the brazier burns";
+  EXPECT_LT(s.demoFlame.Count(aside, Fiery), s.demoFlame.Count(tongue, Fiery) / 4) << "a flame, not a blast";
+}
+
+TEST_F(EffectsScreenshot, ThePlaySceneShowsAHeldLaserBeamAndAScorchOnTheFloor) {
   const auto& s = *shots_;
   const engine::UiRect middle = Around(s.play.beamMiddle, 30);
   EXPECT_LT(s.playBefore.Count(middle, BeamRed), 5) << "no beam before";
   EXPECT_GT(s.playBeam.Count(middle, BeamRed), 25) << "the beam from the weapon to the target";
+  ASSERT_GT(s.play.floorScorch.x, 0) << "the headless run saw an ember's scorch on the floor";
+  const engine::UiRect floor = Around(s.play.floorScorch, 22);
+  EXPECT_LT(s.playBefore.Count(floor, Scorched), 20) << "a clean floor before";
+  EXPECT_GT(s.playBeam.Count(floor, Scorched), 150) << "burnt or glowing floor where the ember fell";
 }
 
 }  // namespace

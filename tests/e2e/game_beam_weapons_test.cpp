@@ -3,11 +3,14 @@
 // auto-fire time is over; the lightning leaves its trail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/physics/physics.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/projector.h"
+#include "game/effects/ProjectorTextureAnimation.h"
 #include "game/arena/WeaponItem.h"
 #include "game/beams/BeamWeapon.h"
 #include "game/beams/BlasterWeapon.h"
@@ -90,6 +93,11 @@ TEST(BeamWeapons, TheLaserBeamStrikesTheTargetFromEverySpotPaysNothingAndGoesOnR
     EXPECT_LE(scorches.size(), 98u);
     ASSERT_NE(beam->currentDecal(), nullptr);
     EXPECT_LT(engine::Distance(beam->currentDecal()->transform().position(), end), 1e-3f) << "the newest at the end point";
+    // The scorch is cast into what the beam struck, along the beam rather than down to the floor.
+    const auto* caster = beam->currentDecal()->GetComponentInChildren<engine::Projector>();
+    ASSERT_NE(caster, nullptr);
+    EXPECT_GT(engine::Dot(caster->transform().forward(), (end - beam->transform().position()).Normalized()), 0.5f);
+    EXPECT_NE(caster->GetComponent<game::ProjectorTextureAnimation>(), nullptr) << "it plays the scorch sheet";
     engine::Ref<GameObject> weapon(*placed[0]);
     run.Up(spot.x, spot.y);
     run.Frames(1);
@@ -97,6 +105,45 @@ TEST(BeamWeapons, TheLaserBeamStrikesTheTargetFromEverySpotPaysNothingAndGoesOnR
     EXPECT_EQ(Live(run, "laser beam impact").size(), 0u);
   }
   EXPECT_EQ(run.manager().coinCount, coins) << "a beam pays no coins";
+}
+
+// Scorches cast straight down onto the floor (the embers' decals) in front of the target.
+int FloorScorchesBeforeTheTarget(GameRun& run) {
+  const float torso = run.world().Find("torso")->transform().position().z;
+  int n = 0;
+  for (engine::Projector* p : run.world().FindObjectsOfType<engine::Projector>()) {
+    const Vec3 at = p->transform().parent()->position();
+    n += p->transform().forward().y < -0.99f && at.y < 0.15f && at.z < torso;
+  }
+  return n;
+}
+
+TEST(BeamWeapons, TheLaserBeamsImpactDripsEmbersThatScorchTheFloorWhileItBurns) {
+  GameRun run;
+  run.Frames(2);
+  run.manager().btnAtkObj(AttackObject(run, "laser beam"));
+  run.Down(0.3f, 0.8f);
+  run.Seconds(0.6f);
+  EXPECT_EQ(FloorScorchesBeforeTheTarget(run), 0) << "the first ember is still falling";
+  run.Seconds(1.6f);
+  EXPECT_GE(FloorScorchesBeforeTheTarget(run), 2) << "an ember now and then, each leaving a scorch";
+  run.Up(0.3f, 0.8f);
+  run.Seconds(3);
+  EXPECT_EQ(FloorScorchesBeforeTheTarget(run), 0) << "they go after their lifetime";
+}
+
+TEST(BeamWeapons, TheRayBlastersImpactsScorchTheFloorBeforeTheTarget) {
+  GameRun run;
+  run.Frames(2);
+  run.manager().btnAtkObj(AttackObject(run, "ray blaster"));
+  run.Down(0.5f, 0.85f);
+  int most = 0;
+  for (int i = 0; i < 25; ++i) {
+    run.Seconds(0.1f);
+    most = std::max(most, FloorScorchesBeforeTheTarget(run));
+  }
+  EXPECT_GE(most, 1) << "the ember off each impact lands on the floor";
+  run.Up(0.5f, 0.85f);
 }
 
 // Impacts of the blaster's bolts seen over `seconds`, sampled every few frames.

@@ -15,7 +15,6 @@
 namespace {
 
 using cli_test::ProcessResult;
-using cli_test::RunProgram;
 using cli_test::TempDir;
 using engine::Color;
 using engine::UiRect;
@@ -80,12 +79,7 @@ TEST(GameImpactsScreenshot, AScorchShowsOnTheFloorInFrontOfTheTarget) {
   auto shot = [&](const char* name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
   auto script = dir.Write("shots.txt", "wait 0.5\n" + shot("before.png") + "down 0.5 0.85\nwait 1.6\n" + shot("scorched.png") +
                                            "up 0.5 0.85\nquit\n");
-  ProcessResult run = RunProgram(
-      "xvfb-run",
-      {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", "game", "--size",
-       std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir", (dir.path() / "data").string(),
-       "--script", script.string()},
-      dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+  ProcessResult run = e2e::RunArenaWindow(dir, "game", script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Picture before, scorched;
   ASSERT_TRUE(before.Load(dir.path() / "before.png") && scorched.Load(dir.path() / "scorched.png")) << run.err;

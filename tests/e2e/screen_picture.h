@@ -49,4 +49,15 @@ struct Picture {
 
 inline engine::UiRect Around(engine::Vec2 p, float half) { return {p.x - half, p.y - half, 2 * half, 2 * half}; }
 
+// `arena` in a window of the pictures' size under Xvfb (software GL, no sound) on `scene`, driven by
+// `script` (a file written in `dir`), its data folder in `dir`.
+inline cli_test::ProcessResult RunArenaWindow(const cli_test::TempDir& dir, const std::string& scene,
+                                              const std::filesystem::path& script) {
+  return cli_test::RunProgram("xvfb-run",
+                              {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", scene, "--size",
+                               std::to_string(kShotWidth) + "x" + std::to_string(kShotHeight), "--data-dir",
+                               (dir.path() / "data").string(), "--script", script.string()},
+                              dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
 }  // namespace e2e

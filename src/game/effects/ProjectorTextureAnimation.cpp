@@ -55,8 +55,7 @@ engine::Routine ProjectorTextureAnimation::UpdateCorutine() {
     UpdateFrame();
     float wait = 0;
     while (wait <= 0) {  // a curve value of 0 holds the frame until the curve rises again
-      float cycle = _animationLifeTime > 0 ? (world().time() - _animationStartTime) / _animationLifeTime : 0;
-      wait = SheetFrameWait(Fps, FrameOverTime.Evaluate(std::clamp(cycle, 0.0f, 1.0f)));
+      wait = SheetFrameWaitAt(Fps, FrameOverTime, world().time() - _animationStartTime, _animationLifeTime);
       if (wait <= 0) co_await engine::NextFrame{};
     }
     co_await engine::WaitSeconds{wait};

@@ -26,4 +26,9 @@ float SheetFrameWait(float fps, float multiplier) {
   return rate > 1e-6f ? 1.0f / rate : 0.0f;
 }
 
+float SheetFrameWaitAt(float fps, const engine::Curve& frameOverTime, float elapsed, float cycleLength) {
+  float cycle = cycleLength > 0 ? elapsed / cycleLength : 0;
+  return SheetFrameWait(fps, frameOverTime.Evaluate(std::clamp(cycle, 0.0f, 1.0f)));
+}
+
 }  // namespace game

@@ -1,13 +1,15 @@
-#include "content/fx_placeholders.h"
+#include "content/fx_ribbons.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "content/effect_kit.h"
 #include "content/game_parts.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 #include "game/beams/BeamPositionSetter.h"
 
 namespace content::fx {
@@ -16,6 +18,10 @@ using engine::Color;
 using engine::GameObject;
 using engine::World;
 
+namespace {
+
+// A band across the texture's height, white and opaque in the middle, clear at both edges: a
+// ribbon drawn with it glows along its centre line.
 std::shared_ptr<engine::Texture> BandTexture() {
   static const std::shared_ptr<engine::Texture> band = [] {
     constexpr int kWidth = 4, kHeight = 32;
@@ -31,8 +37,6 @@ std::shared_ptr<engine::Texture> BandTexture() {
   }();
   return band;
 }
-
-namespace {
 
 // Blended, not added: a red beam stays red in front of a green floor or a blue sky.
 std::shared_ptr<engine::Material> RibbonMaterial(Color tint) {
@@ -57,25 +61,6 @@ GameObject& GlowTemplate(World& world, std::string name, Color color, float size
   auto& glow = world.CreateTemplate(std::move(name));
   game_scene::LoopingEffect(world, glow.transform(), "glow", {color, Color{1, 1, 1, color.a}, 40, size, 0.12f, false});
   return glow;
-}
-
-GameObject& BeamImpactTemplate(World& world, std::string name, Color color) {
-  auto& impact = world.CreateTemplate(std::move(name));
-  game_scene::LoopingEffect(world, impact.transform(), "glow", {Color{1, 1, 1, 1}, color, 60, 0.5f, 0.12f, false});
-  game_scene::LoopingEffect(world, impact.transform(), "sparks", {color, game_scene::Shade(color, 0.6f), 60, 0.07f, 0.35f});
-  return impact;
-}
-
-void AddScorch(World& world, GameObject& impact, Color color, float size) {
-  auto look = game_scene::MakeLook(engine::Mesh::Quad(), color, "Particles/Additive");
-  look.material->SetMainTexture(engine::Texture::Circle(64, Color{1, 1, 1, 1}, 0.6f));
-  game_scene::AddVisual(world, impact.transform(), "scorch", look, {0, 0, 0.015f}, {}, {size, size, 1});
-}
-
-GameObject& ImpactDecalTemplate(World& world, std::string name, Color color, float size) {
-  auto& decal = world.CreateTemplate(std::move(name));
-  AddScorch(world, decal, color, size);
-  return decal;
 }
 
 GameObject& TrailLineTemplate(World& world, std::string name, Color head, Color tail, float width) {
