@@ -65,6 +65,8 @@ void LightAndCamera(World& world) {
   cam.transform().LookAt({0, 1.25f, 0});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.SetFieldOfView(50);
+  // Screens narrower than 16:9 (tablets, portrait phones) keep the arena's width in view.
+  camera.SetWidthReferenceAspect(16.0f / 9.0f);
   camera.SetBackgroundColor(Color{0.62f, 0.8f, 0.98f, 1});
   cam.AddComponent<game::cameraJump>();
   cam.AddComponent<game::Test>();
@@ -79,11 +81,12 @@ ArenaBuild BuildArena(World& world) {
 
   ArenaBuild out;
   // Auto-fire points stand on the floor around the target, each with its weapon in the camera's
-  // sight on every screen shape from 16:9 to 19.5:9: beside the target (never behind it, where
-  // the body hides the weapon), clear of the interface's corners and of the open floor at the
+  // sight on every screen shape from 4:3 to 21:9 and in portrait: beside the target (never
+  // behind it, where the body hides the weapon), clear of the interface's corners, of the open
+  // selector along the left edge (a quarter of the width at most) and of the open floor at the
   // bottom centre. A taken point (inactive) hides its pad.
   auto pad = MakeLook(engine::Mesh::Cylinder(0.45f, 0.04f), Color{1, 0.85f, 0.2f, 1});
-  const Vec3 spots[] = {{-3.6f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
+  const Vec3 spots[] = {{-2.1f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
   for (int i = 0; i < 3; ++i) {
     auto& point = world.CreateObject("autoFirePoint " + std::to_string(i));
     point.transform().SetPosition(spots[i]);
@@ -96,10 +99,12 @@ ArenaBuild BuildArena(World& world) {
   tank.transform().SetPosition({-12, 0, 1.5f});
   tank.transform().SetEulerAngles({0, 90, 0});  // forward along world +x
 
-  // Coins fly up to the counter's corner of the view.
+  // Coins fly up to the counter's corner of the view; the interface's counter moves the point
+  // (CoinPointAnchor, wired with the scene's manager).
   auto& coinPoint = world.CreateObject("coinPoint");
   coinPoint.SetTag("coinPoint");
   coinPoint.transform().SetPosition({-3.6f, 4.4f, -2.5f});
+  out.coinPoint = &coinPoint;
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 namespace engine {
 class CanvasScaler;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -45,6 +46,7 @@ TargetBuild BuildTargets(engine::World& world);
 // Floor, backdrop, light, camera, and the marker points; returns the auto-fire points.
 struct ArenaBuild {
   std::vector<engine::Transform*> autoFirePoints;
+  engine::GameObject* coinPoint = nullptr;  // "coinPoint", placed by the interface's counter
 };
 ArenaBuild BuildArena(engine::World& world);
 
@@ -95,6 +97,7 @@ struct HudBuild {
   engine::CanvasScaler* cs1 = nullptr;
   engine::CanvasScaler* cs2 = nullptr;
   engine::Text* coinText = nullptr;
+  engine::RectTransform* coinTarget = nullptr;  // where on the screen flying coins end
   engine::GameObject* showWeapons = nullptr;
   engine::GameObject* menu = nullptr;
   engine::GameObject* selector = nullptr;

@@ -16,6 +16,7 @@
 #include "game/controls/control.h"
 #include "game/weapons/PhysicsUpdateRate.h"
 #include "game/weapons/UICompatibility.h"
+#include "game/weapons/coin_point_anchor.h"
 
 namespace content {
 namespace {
@@ -131,6 +132,7 @@ void BuildGame(World& world) {
   TargetBuild targets = BuildTargets(world);
   ArsenalBuild arsenal = BuildArsenal(world);
   HudBuild hud = BuildHud(world);
+  arena.coinPoint->AddComponent<game::CoinPointAnchor>().counter = Ref<engine::RectTransform>(*hud.coinTarget);
   GameObject& music = Music(world);
 
   auto& rate = world.CreateObject("physics rate");
