@@ -7,6 +7,7 @@
 #include "game/weapons/Rotatefan.h"
 #include "game/weapons/Test.h"
 #include "game/weapons/cameraJump.h"
+#include "game/weapons/camera_rest.h"
 
 namespace content::game_scene {
 namespace {
@@ -68,7 +69,10 @@ void LightAndCamera(World& world) {
   // Screens narrower than 16:9 (tablets, portrait phones) keep the arena's width in view.
   camera.SetWidthReferenceAspect(16.0f / 9.0f);
   camera.SetBackgroundColor(Color{0.62f, 0.8f, 0.98f, 1});
-  cam.AddComponent<game::cameraJump>();
+  auto& shake = cam.AddComponent<game::cameraJump>();
+  shake.strength = 0.06f;  // a jolt, not a quake: the target stays readable
+  shake.jumpLength = 0.25f;
+  cam.AddComponent<game::CameraRest>();
   cam.AddComponent<game::Test>();
 }
 

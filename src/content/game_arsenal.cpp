@@ -19,6 +19,7 @@
 #include "game/weapons/bullet.h"
 #include "game/weapons/bullet_fire.h"
 #include "game/weapons/bullet_light.h"
+#include "game/weapons/camera_rest.h"
 #include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
 #include "game/weapons/gun.h"
@@ -113,6 +114,8 @@ struct Effects {
   GameObject* bowFlash = nullptr;
   GameObject* pistolFlash = nullptr;
   GameObject* rifleFlash = nullptr;
+  GameObject* heavyFlash = nullptr;  // heavy shots: the camera jolts
+  GameObject* cannonFlash = nullptr;
   GameObject* shotgunFlash = nullptr;
   GameObject* fireFlash = nullptr;
   GameObject* zapFlash = nullptr;
@@ -122,7 +125,9 @@ struct Effects {
 
 Effects BuildEffects(World& world) {
   Effects fx;
-  fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.95f, 0.4f, 1}, Color{1, 0.5f, 0.1f, 1}, 14, 3.5f, 0.08f, 0.4f}, nullptr, 1);
+  // Big enough to read on a phone across the arena: a hit is a burst of a dozen and a half sparks
+  // some fifteen pixels each at the target's distance.
+  fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.97f, 0.6f, 1}, Color{1, 0.5f, 0.1f, 1}, 18, 4.5f, 0.16f, 0.35f}, nullptr, 1);
   fx.flame = &Burst(world, "fx fire hit", SparkLook{Color{1, 0.6f, 0.1f, 1}, Color{1, 0.15f, 0.05f, 1}, 20, 2.5f, 0.18f, 0.5f},
                     content::sounds::FireWhoosh(), 1.5f);
   fx.zap = &Burst(world, "fx zap hit", SparkLook{Color{0.6f, 0.95f, 1, 1}, Color{0.3f, 0.5f, 1, 1}, 16, 5, 0.07f, 0.3f},
@@ -131,6 +136,10 @@ Effects BuildEffects(World& world) {
   fx.bowFlash = &MuzzleFlash(world, "fx bow", Color{0.9f, 0.85f, 0.7f, 1}, content::sounds::BowTwang());
   fx.pistolFlash = &MuzzleFlash(world, "fx pistol", Color{1, 0.8f, 0.3f, 1}, content::sounds::PistolShot());
   fx.rifleFlash = &MuzzleFlash(world, "fx rifle", Color{1, 0.7f, 0.2f, 1}, content::sounds::RifleShot());
+  fx.heavyFlash = &MuzzleFlash(world, "fx heavy", Color{1, 0.75f, 0.3f, 1}, content::sounds::RifleShot());
+  fx.heavyFlash->AddComponent<game::HeavyShotShake>();
+  fx.cannonFlash = &MuzzleFlash(world, "fx cannon", Color{1, 1, 1, 1}, content::sounds::PistolShot());
+  fx.cannonFlash->AddComponent<game::HeavyShotShake>();
   fx.shotgunFlash = &MuzzleFlash(world, "fx shotgun", Color{1, 0.6f, 0.2f, 1}, content::sounds::ShotgunShot());
   fx.fireFlash = &MuzzleFlash(world, "fx flame", Color{1, 0.45f, 0.1f, 1}, content::sounds::FireWhoosh());
   fx.zapFlash = &MuzzleFlash(world, "fx zap", Color{0.5f, 0.85f, 1, 1}, content::sounds::LightningCrack());
@@ -494,15 +503,15 @@ ArsenalBuild BuildArsenal(World& world) {
       {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, kLightningGunPays, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
       {{"crossbow", C::Weapon, 250, 0.4f, 200, 0.5f, 15, Color{0.35f, 0.3f, 0.3f, 1}, 0}, Kind::Bow, &bolt, fx.bowFlash},
       {{"smg", C::Gun, 600, 0.1f, 150, 3, 10, Color{0.25f, 0.25f, 0.3f, 1}, 0.2f}, Kind::Gun, &bullet, fx.pistolFlash},
-      {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.heavyFlash},
       {{"minigun", C::Gun, 1500, 0.06f, 160, 4, 10, Color{0.4f, 0.4f, 0.45f, 1}, 0.45f}, Kind::Gun, &bullet, fx.rifleFlash},
-      {{"sniper", C::Gun, 1100, 1.0f, 260, 0, 40, Color{0.2f, 0.3f, 0.2f, 1}, 0.6f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"sniper", C::Gun, 1100, 1.0f, 260, 0, 40, Color{0.2f, 0.3f, 0.2f, 1}, 0.6f}, Kind::Gun, &heavy, fx.heavyFlash},
       {{"revolver", C::Gun, 350, 0.5f, 180, 1, 15, Color{0.55f, 0.45f, 0.35f, 1}, 0.22f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"carbine", C::Gun, 700, 0.18f, 170, 1.5f, 10, Color{0.35f, 0.3f, 0.25f, 1}, 0.35f}, Kind::Gun, &bullet, fx.rifleFlash},
       {{"blaster", C::Gun, 1300, 0.25f, 160, 1, 20, Color{0.3f, 0.8f, 0.4f, 1}, 0.3f}, Kind::Gun, &plasma, fx.zapFlash},
       {{"pea shooter", C::Gun, 150, 0.3f, 130, 2, 5, Color{0.4f, 0.75f, 0.3f, 1}, 0.25f}, Kind::Gun, &pellet, fx.popFlash},
-      {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.rifleFlash},
-      {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.popFlash},
+      {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.heavyFlash},
+      {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.cannonFlash},
       {{"thunder bow", C::Special, 2000, 0.5f, 150, 1, 30, Color{0.3f, 0.45f, 0.9f, 1}, 0}, Kind::Bow, &spark, fx.zapFlash},
       {{"flame thrower", C::Special, 2500, 0.12f, 80, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
       // Thrown from the finger: 120 over one step on 0.1 kg is 20 m/s.
