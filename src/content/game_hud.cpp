@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/arena/save_notice.h"
 #include "game/arena/ShopList.h"
+#include "game/arena/weapon_bar_display.h"
 #include "game/controls/WeaponButton.h"
 #include "game/publisher/Treasure.h"
 #include "game/controls/btncontrol.h"
@@ -133,9 +134,16 @@ void CoinCounter(World& world, Transform& canvas, HudBuild& out) {
   place.tall = {{0, 0.84f}, {0, 0.84f}, {0, -110}, {380, 0}};
   auto& box = Fill(world, corner.transform(), "coinBox");  // pops about its centre
   Paint(box, Color{0, 0, 0, 0.35f});
-  engine::AnimationClip pop("play");
-  pop.KeyScale(0, {1, 1, 1}).KeyScale(0.08f, {1.18f, 1.18f, 1}).KeyScale(0.22f, {1, 1, 1});
-  box.AddComponent<engine::Animator>().SetClip("play", std::move(pop));
+  // The award's trigger "play" only settles the counter; the pop comes with each coin that
+  // lands in it ("arrive", fired by the coins' target point).
+  engine::AnimationClip settle("play");
+  settle.KeyScale(0, {1, 1, 1}).KeyScale(0.05f, {1, 1, 1});
+  engine::AnimationClip pop("arrive");
+  pop.KeyScale(0, {1, 1, 1}).KeyScale(0.06f, {1.16f, 1.16f, 1}).KeyScale(0.18f, {1, 1, 1});
+  auto& animator = box.AddComponent<engine::Animator>();
+  animator.SetClip("play", std::move(settle));
+  animator.SetClip("arrive", std::move(pop));
+  out.coinPop = &animator;
   auto& icon = Box(world, box.transform(), "coinIcon", {0, 0.5f}, {12, 0}, {86, 86});
   icon.GetComponent<RectTransform>()->SetPivot({0, 0.5f});
   Paint(icon, Color::White(), engine::Texture::Coin(64)).raycastTarget = false;
@@ -180,10 +188,12 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
 
   auto& unlock = Box(world, root.transform(), "btnUnlock", {0.5f, 1}, {0, -13}, {72, 72});
   Paint(unlock, Color{0.05f, 0.05f, 0.08f, 0.72f});
-  auto& price = Box(world, unlock.transform(), "coin", {0.5f, 1}, {0, -7}, {26, 26});
+  auto& missing = Box(world, unlock.transform(), "missing", {0.5f, 1}, {0, -4}, {72, 18});
+  auto& missingText = Label(missing, "", 13, Color{1, 0.45f, 0.4f, 1});
+  auto& price = Box(world, unlock.transform(), "coin", {0.5f, 0.5f}, {0, 2}, {22, 22});
   Paint(price, Color::White(), engine::Texture::Coin(32)).raycastTarget = false;
-  auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 5}, {70, 28});
-  Label(piece, "0", 20, Color{1, 0.85f, 0.25f, 1});
+  auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 3}, {70, 24});
+  Label(piece, "0", 19, Color{1, 0.85f, 0.25f, 1});
   unlock.AddComponent<game::btncontrol>();
 
   auto& autoFire = Box(world, root.transform(), "btnAutoFire", {1, 1}, {4, -8}, {40, 24});
@@ -196,6 +206,12 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
 
   auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 0}, {84, 13});
   Label(timer, "", 12, Color{1, 1, 1, 1});
+
+  auto& name = Box(world, root.transform(), "weaponName", {0.5f, 0}, {0, 0}, {92, 15});
+  auto& labels = root.AddComponent<game::WeaponButtonLabels>();
+  labels.nameText = engine::Ref<engine::Text>(Label(name, "", 12, Color{0.95f, 0.95f, 1, 1}));
+  labels.missingText = engine::Ref<engine::Text>(missingText);
+  labels.unlockButton = engine::Ref<GameObject>(unlock);
 
   auto& group = root.AddComponent<game::WeaponButton>();
   group.ButtonAttack = engine::Ref<GameObject>(attack);
@@ -261,6 +277,14 @@ void Selector(World& world, Transform& canvas, HudBuild& out) {
   const Vec2 pageButton{120, kPageBarHeight};
   out.prev = &CaptionButton(world, panel.transform(), "PrevButton", {0, 0}, {kPanelPad, kPanelPad}, pageButton, "<", kButton, 48);
   out.next = &CaptionButton(world, panel.transform(), "NextButton", {1, 0}, {-kPanelPad, kPanelPad}, pageButton, ">", kButton, 48);
+  auto& page = Box(world, panel.transform(), "pageText", {0.5f, 0}, {0, kPanelPad}, {150, kPageBarHeight});
+  auto& display = panel.AddComponent<game::WeaponBarDisplay>();
+  display.pageText = engine::Ref<engine::Text>(Label(page, "1 / 1", 30, Color::White()));
+  display.tabIdle = kTab;
+  for (size_t i = 0; i < out.tabs.size(); ++i) {
+    display.tabs.emplace_back(*out.tabs[i]->GetComponent<engine::Image>());
+    display.lists.emplace_back(*out.lists[i]);
+  }
   panel.SetActive(false);
 }
 

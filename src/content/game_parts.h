@@ -12,6 +12,7 @@
 #include "game/arena/WeaponCategory.h"
 
 namespace engine {
+class Animator;
 class CanvasScaler;
 class RectTransform;
 class Text;
@@ -32,6 +33,14 @@ void Dress(engine::GameObject& obj, const Look& look);
 // A child object that only draws.
 engine::GameObject& AddVisual(engine::World& world, engine::Transform& parent, std::string name, const Look& look,
                               engine::Vec3 localPosition, engine::Vec3 localEuler = {}, engine::Vec3 localScale = {1, 1, 1});
+
+// Parts drawn with one shared mesh per shape, sized by their scale: `size` is the box's extents,
+// the cylinder's or cone's diameter, height (along its own y) and diameter, the sphere's diameters.
+enum class Shape { Box, Cylinder, Sphere, Cone };
+std::shared_ptr<engine::Mesh> UnitMesh(Shape shape);
+engine::GameObject& AddPart(engine::World& world, engine::Transform& parent, std::string name, Shape shape,
+                            engine::Vec3 size, engine::Color color, engine::Vec3 localPosition,
+                            engine::Vec3 localEuler = {});
 
 // Colour `c` darkened (f < 1) or lightened (f > 1), alpha kept.
 engine::Color Shade(engine::Color c, float f);
@@ -98,6 +107,7 @@ struct HudBuild {
   engine::CanvasScaler* cs2 = nullptr;
   engine::Text* coinText = nullptr;
   engine::RectTransform* coinTarget = nullptr;  // where on the screen flying coins end
+  engine::Animator* coinPop = nullptr;          // the counter's animator
   engine::GameObject* showWeapons = nullptr;
   engine::GameObject* menu = nullptr;
   engine::GameObject* selector = nullptr;

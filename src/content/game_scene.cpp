@@ -6,6 +6,7 @@
 #include "content/publisher_objects.h"
 #include "content/registry.h"
 #include "content/sounds.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_handlers.h"
@@ -132,7 +133,9 @@ void BuildGame(World& world) {
   TargetBuild targets = BuildTargets(world);
   ArsenalBuild arsenal = BuildArsenal(world);
   HudBuild hud = BuildHud(world);
-  arena.coinPoint->AddComponent<game::CoinPointAnchor>().counter = Ref<engine::RectTransform>(*hud.coinTarget);
+  auto& coinTarget = arena.coinPoint->AddComponent<game::CoinPointAnchor>();
+  coinTarget.counter = Ref<engine::RectTransform>(*hud.coinTarget);
+  coinTarget.counterPop = Ref<engine::Animator>(*hud.coinPop);
   GameObject& music = Music(world);
 
   auto& rate = world.CreateObject("physics rate");

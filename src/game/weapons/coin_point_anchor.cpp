@@ -21,4 +21,16 @@ bool CoinPointAnchor::Follow() {
   return true;
 }
 
+void CoinPointAnchor::TakeArrivals() {
+  flying_.clear();
+  world().FindGameObjectsWithTag("coinFly", flying_);
+  const engine::Vec3 here = transform().position();
+  for (engine::GameObject* coin : flying_) {
+    if (engine::Distance(coin->transform().position(), here) > arrivalRadius) continue;
+    coin->SetActive(false);  // its timed removal still comes
+    ++arrivals_;
+    if (auto* pop = counterPop.get()) pop->SetTrigger("arrive");
+  }
+}
+
 }  // namespace game
