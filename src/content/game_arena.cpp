@@ -21,8 +21,8 @@ void Floor(World& world) {
   auto& floor = world.CreateObject("floor");
   floor.SetTag("groud");
   auto look = MakeLook(engine::Mesh::Plane(30.0f, 1), Color{1, 1, 1, 1});
-  look.material->SetMainTexture(engine::Texture::Checker(256, 8, Color{0.46f, 0.72f, 0.38f, 1}, Color{0.42f, 0.66f, 0.35f, 1}));
-  look.material->SetMainTextureScale({3, 3});
+  look.material->SetMainTexture(GrassFloorTexture());
+  look.material->SetMainTextureScale({6, 6});
   Dress(floor, look);
   // A thick slab, so that fast projectiles do not tunnel through the floor.
   auto& slab = floor.AddComponent<engine::BoxCollider>();
@@ -35,7 +35,9 @@ void Backdrop(World& world) {
   auto wall = MakeLook(engine::Mesh::Box({30, 8, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
   wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.45f, 0.68f, 0.98f, 1}, Color{0.85f, 0.93f, 1, 1}));
   AddVisual(world, back.transform(), "back wall", wall, {0, 4, 9});
-  auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{0.72f, 0.62f, 0.5f, 1});
+  auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{1, 1, 1, 1});
+  side.material->SetMainTexture(BrickWallTexture(Color{0.74f, 0.5f, 0.38f, 1}));
+  side.material->SetMainTextureScale({6, 1});
   AddVisual(world, back.transform(), "left wall", side, {-10, 1.5f, 0});
   AddVisual(world, back.transform(), "right wall", side, {10, 1.5f, 0});
   auto crate = MakeLook(engine::Mesh::Box({1, 1, 1}), Color{0.8f, 0.58f, 0.32f, 1});
@@ -57,8 +59,13 @@ void Backdrop(World& world) {
 
 void LightAndCamera(World& world) {
   auto& sun = world.CreateObject("sun");
-  sun.transform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::Light>();
+  sun.transform().SetEulerAngles({50, -50, 0});
+  // The one light that casts shadows, over the part of the arena where things stand.
+  auto& light = sun.AddComponent<engine::Light>();
+  light.SetShadows(true);
+  light.SetShadowCenter({0, 0, 0.5f});
+  light.SetShadowExtent(8);
+  light.SetShadowStrength(0.75f);
 
   auto& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");

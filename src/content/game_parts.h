@@ -100,6 +100,11 @@ void RegisterTankResource(engine::World& world);
 // category's colours.
 std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, engine::Color color);
 
+// Pictures made by code for the arena: a grass floor of tiles with patches and speckle, and a
+// brick wall whose bricks vary in shade.
+std::shared_ptr<engine::Texture> GrassFloorTexture();
+std::shared_ptr<engine::Texture> BrickWallTexture(engine::Color brick);
+
 // The interface: two canvases (the HUD and the weapon bar), coin counter, selector, panels and
 // the weapon-button template.
 struct HudBuild {

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/projector.h"
@@ -98,6 +99,11 @@ CameraView DrawListBuilder::MakeView(World& world, const Camera& camera) const {
     float k = light->intensity();
     v.lightColor = {c.r * k, c.g * k, c.b * k, 1};
     v.ambient = light->ambientColor();
+    if (light->shadows()) {
+      v.shadows = true;
+      v.shadowStrength = light->shadowStrength();
+      v.shadowViewProjection = ShadowViewProjection(*light);
+    }
   } else {
     // No light in the scene: lit materials show their plain colours.
     v.lightColor = {0, 0, 0, 1};

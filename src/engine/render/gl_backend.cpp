@@ -3,9 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_shadow_map.h"
 #include "engine/render/leak_check.h"
 
 namespace engine {
@@ -39,12 +41,13 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFS = R"(#version 300 es
+// The lit mesh shader, in two halves around the shadow sampling lines (gl_shadow_map.h).
+constexpr const char* kMeshFSHead = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in highp vec3 vWorld;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform int uDistort;
@@ -53,6 +56,9 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
+)";
+
+constexpr const char* kMeshFSMain = R"(
 void main() {
   vec2 uv = vUv;
   if (uDistort == 1) uv += 0.015 * vec2(sin(uv.y * 23.0 + uTime * 3.1), cos(uv.x * 19.0 + uTime * 2.3));
@@ -61,7 +67,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own side
     float d = max(dot(n, -uLightDir), 0.0);
-    c.rgb *= uAmbient + uLightColor * d;
+    c.rgb *= uAmbient + uLightColor * d * ShadowLight(vWorld);
   }
   fragColor = c;
 }
@@ -163,6 +169,7 @@ struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, lit = -1, distort = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1;
   GLint screen = -1, decalVP = -1, decalColor = -1, decalST = -1, decalDir = -1;
+  GLint shadowVP = -1, shadowMap = -1, shadows = -1, shadowStrength = -1;
 
   bool Build(const char* vs, const char* fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
@@ -200,6 +207,10 @@ struct Program {
     decalColor = loc("uDecalColor");
     decalST = loc("uDecalST");
     decalDir = loc("uDecalDir");
+    shadowVP = loc("uShadowVP");
+    shadowMap = loc("uShadowMap");
+    shadows = loc("uShadows");
+    shadowStrength = loc("uShadowStrength");
     return true;
   }
 };
@@ -236,6 +247,7 @@ struct StreamBuffer {
 
 struct GlesBackend::Impl {
   Program mesh, decal, dynamic, flat;
+  GlShadowMap shadow;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   StreamBuffer instances, dynVerts, dynIdx, verts2D, idx2D;
@@ -263,7 +275,8 @@ struct GlesBackend::Impl {
   }
 
   bool Build(std::string& error) {
-    return mesh.Build(kMeshVS, kMeshFS, error) && decal.Build(kMeshVS, kDecalFS, error) &&
+    const std::string meshFS = std::string(kMeshFSHead) + kShadowSamplingGlsl + kMeshFSMain;
+    return shadow.Build(error) && mesh.Build(kMeshVS, meshFS.c_str(), error) && decal.Build(kMeshVS, kDecalFS, error) &&
            dynamic.Build(kDynamicVS, kDynamicFS, error) && flat.Build(k2DVS, k2DFS, error);
   }
 
@@ -362,7 +375,26 @@ struct GlesBackend::Impl {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, uvScaleOffset)));
   }
 
+  // The casters of the main light's shadow: opaque lit meshes.
+  void DrawShadowCasters(const CameraView& view, const DrawList& list) {
+    shadow.Begin(view.shadowViewProjection);
+    for (const DrawBatch& b : list.batches) {
+      if (!b.count || b.kind != DrawKind::Mesh || !b.look.lit || b.look.blend != BlendMode::Opaque) continue;
+      if (!b.mesh || b.mesh->indices().empty()) continue;
+      GpuMesh& g = Upload(b.mesh);
+      glBindVertexArray(g.vao);
+      SetInstanceAttribs(b.first);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+    shadow.End();
+  }
+
   void DrawScene(const CameraView& view, const DrawList& list) {
+    instances.Upload(GL_ARRAY_BUFFER, list.instances.data(), list.instances.size() * sizeof(MeshInstance));
+    glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
+    if (view.shadows) DrawShadowCasters(view, list);
+    shadow.Bind();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     if (view.clearColor) {
@@ -373,9 +405,7 @@ struct GlesBackend::Impl {
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
     glCullFace(GL_BACK);
-    instances.Upload(GL_ARRAY_BUFFER, list.instances.data(), list.instances.size() * sizeof(MeshInstance));
     if (!list.vertices.empty()) {
       if (!dynVao) {
         glGenVertexArrays(1, &dynVao);
@@ -417,6 +447,10 @@ struct GlesBackend::Impl {
     glUniform3f(mesh.lightDir, l.x, l.y, l.z);
     glUniform3f(mesh.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
     glUniform3f(mesh.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    glUniform1i(mesh.shadowMap, static_cast<GLint>(GlShadowMap::kShadowUnit));
+    glUniform1i(mesh.shadows, view.shadows && b.look.lit ? 1 : 0);
+    glUniform1f(mesh.shadowStrength, view.shadowStrength);
+    glUniformMatrix4fv(mesh.shadowVP, 1, GL_FALSE, view.shadowViewProjection.m);
     BindTexture(b.texture);
     GpuMesh& g = Upload(b.mesh);
     glBindVertexArray(g.vao);
