@@ -67,7 +67,8 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own side
     float d = max(dot(n, -uLightDir), 0.0);
-    c.rgb *= uAmbient + uLightColor * d * ShadowLight(vWorld);
+    if (d > 0.0) d *= ShadowLight(vWorld);  // surfaces turned away are in their own shade
+    c.rgb *= uAmbient + uLightColor * d;
   }
   fragColor = c;
 }

@@ -12,7 +12,7 @@ namespace engine {
 
 class GlShadowMap {
  public:
-  static constexpr int kSize = 1024;
+  static constexpr int kSize = 512;
   static constexpr GLuint kShadowUnit = 1;
 
   GlShadowMap() = default;
