@@ -672,7 +672,9 @@ void RegisterCoinResource(World& world) {
     // The disc stands upright in its own mesh, so spinning about its up axis flips it.
     engine::Mesh::Part disc{engine::Mesh::Cylinder(0.16f, 0.03f),
                             engine::Mat4::TRS({}, engine::Quat::Euler(90, 0, 0), {1, 1, 1})};
-    Look face{engine::Mesh::Merge(std::span(&disc, 1), "coin"), engine::Material::Create("Standard", Color{1, 0.85f, 0.3f, 1})};
+    // Lit, but no shadow: a stream of coins would litter the floor with dark spots.
+    Look face{engine::Mesh::Merge(std::span(&disc, 1), "coin"),
+              engine::Material::Create("Standard/No Shadow", Color{1, 0.85f, 0.3f, 1})};
     face.material->SetMainTexture(engine::Texture::Coin(64));
     AddVisual(w, root.transform(), "coin", face, {});
   });

@@ -46,7 +46,7 @@ struct Frustum {
 
 uint64_t LookBits(const ShaderLook& look, bool distort) {
   return (look.lit ? 1u : 0u) | (static_cast<uint64_t>(look.blend) << 1) | (look.depthWrite ? 8u : 0u) |
-         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u);
+         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u) | (look.castsShadows ? 64u : 0u);
 }
 
 const std::shared_ptr<Texture>& TextureOf(const Material& m) {

@@ -376,11 +376,12 @@ struct GlesBackend::Impl {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, uvScaleOffset)));
   }
 
-  // The casters of the main light's shadow: opaque lit meshes.
+  // The casters of the main light's shadow: opaque lit meshes whose shader casts.
   void DrawShadowCasters(const CameraView& view, const DrawList& list) {
     shadow.Begin(view.shadowViewProjection);
     for (const DrawBatch& b : list.batches) {
-      if (!b.count || b.kind != DrawKind::Mesh || !b.look.lit || b.look.blend != BlendMode::Opaque) continue;
+      if (!b.count || b.kind != DrawKind::Mesh || !b.look.lit || !b.look.castsShadows || b.look.blend != BlendMode::Opaque)
+        continue;
       if (!b.mesh || b.mesh->indices().empty()) continue;
       GpuMesh& g = Upload(b.mesh);
       glBindVertexArray(g.vao);

@@ -18,6 +18,9 @@ struct ShaderLook {
   bool doubleSided = false;
   // UVs wobble over time unless the global keyword "DISTORT_OFF" is on (heat-haze effects).
   bool distort = false;
+  // Opaque lit surfaces darken what lies behind them from a shadow-casting light; small things
+  // high in the air (flying coins) read better without a shadow.
+  bool castsShadows = true;
   constexpr bool operator==(const ShaderLook&) const = default;
 };
 
@@ -26,7 +29,7 @@ class Shader {
   Shader(std::string name, ShaderLook look) : name_(std::move(name)), look_(look) {}
 
   // The registered shader of that name, or null (with a log line) for an unknown name.
-  // Built in: "Standard", "Unlit/Color", "Unlit/Texture", "Unlit/Transparent",
+  // Built in: "Standard", "Standard/No Shadow" (lit, casts none), "Unlit/Color", "Unlit/Texture", "Unlit/Transparent",
   // "Particles/Alpha Blended", "Particles/Additive", "Projector/Decal", "Effects/Distort",
   // "UI/Default", "Sprites/Default".
   static std::shared_ptr<const Shader> Find(std::string_view name);

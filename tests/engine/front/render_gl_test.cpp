@@ -184,6 +184,10 @@ TEST_F(GlScene, AShadowCastingLightDarkensTheFloorUnderABox) {
   Rgba8 shadowUnder = floorPixel(under), shadowBeside = floorPixel(beside);
   EXPECT_LT(shadowUnder.g + 60, shadowBeside.g) << "the box's shadow";
   EXPECT_NEAR(shadowBeside.g, litBeside.g, 12) << "the floor beside it keeps its light";
+  // A lit shader that casts none.
+  box.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Standard/No Shadow", {1, 0, 0, 1}));
+  Frame();
+  EXPECT_NEAR(floorPixel(under).g, litUnder.g, 12) << "no shadow from a shader that casts none";
 }
 
 }  // namespace
