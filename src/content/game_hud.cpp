@@ -27,7 +27,7 @@ using engine::World;
 
 constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.86f};
 constexpr Color kButton{0.98f, 0.78f, 0.22f, 1};
-constexpr Color kTab{0.3f, 0.5f, 0.85f, 1};
+constexpr Color kTab{0.55f, 0.7f, 0.95f, 1};  // the shown tab turns gold (WeaponBarDisplay)
 constexpr Color kInk{0.1f, 0.08f, 0.05f, 1};
 
 // A rectangle at `pos` from its anchor point, of `size`, pivot on the anchor.
@@ -189,7 +189,8 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   auto& unlock = Box(world, root.transform(), "btnUnlock", {0.5f, 1}, {0, -13}, {72, 72});
   Paint(unlock, Color{0.05f, 0.05f, 0.08f, 0.72f});
   auto& missing = Box(world, unlock.transform(), "missing", {0.5f, 1}, {0, -4}, {72, 18});
-  auto& missingText = Label(missing, "", 13, Color{1, 0.45f, 0.4f, 1});
+  auto& missingText = Label(missing, "", 12, Color{1, 0.45f, 0.4f, 1});
+  missingText.wrap = false;  // "need 1200" stays on one line over the lock
   auto& price = Box(world, unlock.transform(), "coin", {0.5f, 0.5f}, {0, 2}, {22, 22});
   Paint(price, Color::White(), engine::Texture::Coin(32)).raycastTarget = false;
   auto& piece = Box(world, unlock.transform(), "piece", {0.5f, 0}, {0, 3}, {70, 24});
@@ -209,7 +210,9 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
 
   auto& name = Box(world, root.transform(), "weaponName", {0.5f, 0}, {0, 0}, {92, 15});
   auto& labels = root.AddComponent<game::WeaponButtonLabels>();
-  labels.nameText = engine::Ref<engine::Text>(Label(name, "", 12, Color{0.95f, 0.95f, 1, 1}));
+  auto& nameLabel = Label(name, "", 12, Color{0.95f, 0.95f, 1, 1});
+  nameLabel.wrap = false;
+  labels.nameText = engine::Ref<engine::Text>(nameLabel);
   labels.missingText = engine::Ref<engine::Text>(missingText);
   labels.unlockButton = engine::Ref<GameObject>(unlock);
 
