@@ -7,6 +7,7 @@
 #include "game/weapons/Rotatefan.h"
 #include "game/weapons/Test.h"
 #include "game/weapons/cameraJump.h"
+#include "game/weapons/camera_rest.h"
 
 namespace content::game_scene {
 namespace {
@@ -20,8 +21,8 @@ void Floor(World& world) {
   auto& floor = world.CreateObject("floor");
   floor.SetTag("groud");
   auto look = MakeLook(engine::Mesh::Plane(30.0f, 1), Color{1, 1, 1, 1});
-  look.material->SetMainTexture(engine::Texture::Checker(256, 8, Color{0.46f, 0.72f, 0.38f, 1}, Color{0.42f, 0.66f, 0.35f, 1}));
-  look.material->SetMainTextureScale({3, 3});
+  look.material->SetMainTexture(GrassFloorTexture());
+  look.material->SetMainTextureScale({6, 6});
   Dress(floor, look);
   // A thick slab, so that fast projectiles do not tunnel through the floor.
   auto& slab = floor.AddComponent<engine::BoxCollider>();
@@ -34,7 +35,9 @@ void Backdrop(World& world) {
   auto wall = MakeLook(engine::Mesh::Box({30, 8, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
   wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.45f, 0.68f, 0.98f, 1}, Color{0.85f, 0.93f, 1, 1}));
   AddVisual(world, back.transform(), "back wall", wall, {0, 4, 9});
-  auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{0.72f, 0.62f, 0.5f, 1});
+  auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{1, 1, 1, 1});
+  side.material->SetMainTexture(BrickWallTexture(Color{0.74f, 0.5f, 0.38f, 1}));
+  side.material->SetMainTextureScale({6, 1});
   AddVisual(world, back.transform(), "left wall", side, {-10, 1.5f, 0});
   AddVisual(world, back.transform(), "right wall", side, {10, 1.5f, 0});
   auto crate = MakeLook(engine::Mesh::Box({1, 1, 1}), Color{0.8f, 0.58f, 0.32f, 1});
@@ -56,8 +59,13 @@ void Backdrop(World& world) {
 
 void LightAndCamera(World& world) {
   auto& sun = world.CreateObject("sun");
-  sun.transform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::Light>();
+  sun.transform().SetEulerAngles({50, -50, 0});
+  // The one light that casts shadows, over the part of the arena where things stand.
+  auto& light = sun.AddComponent<engine::Light>();
+  light.SetShadows(true);
+  light.SetShadowCenter({0, 0, 0.5f});
+  light.SetShadowExtent(8);
+  light.SetShadowStrength(0.75f);
 
   auto& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
@@ -65,8 +73,13 @@ void LightAndCamera(World& world) {
   cam.transform().LookAt({0, 1.25f, 0});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.SetFieldOfView(50);
+  // Screens narrower than 16:9 (tablets, portrait phones) keep the arena's width in view.
+  camera.SetWidthReferenceAspect(16.0f / 9.0f);
   camera.SetBackgroundColor(Color{0.62f, 0.8f, 0.98f, 1});
-  cam.AddComponent<game::cameraJump>();
+  auto& shake = cam.AddComponent<game::cameraJump>();
+  shake.strength = 0.06f;  // a jolt, not a quake: the target stays readable
+  shake.jumpLength = 0.25f;
+  cam.AddComponent<game::CameraRest>();
   cam.AddComponent<game::Test>();
 }
 
@@ -79,11 +92,12 @@ ArenaBuild BuildArena(World& world) {
 
   ArenaBuild out;
   // Auto-fire points stand on the floor around the target, each with its weapon in the camera's
-  // sight on every screen shape from 16:9 to 19.5:9: beside the target (never behind it, where
-  // the body hides the weapon), clear of the interface's corners and of the open floor at the
+  // sight on every screen shape from 4:3 to 21:9 and in portrait: beside the target (never
+  // behind it, where the body hides the weapon), clear of the interface's corners, of the open
+  // selector along the left edge (a quarter of the width at most) and of the open floor at the
   // bottom centre. A taken point (inactive) hides its pad.
   auto pad = MakeLook(engine::Mesh::Cylinder(0.45f, 0.04f), Color{1, 0.85f, 0.2f, 1});
-  const Vec3 spots[] = {{-3.6f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
+  const Vec3 spots[] = {{-2.1f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
   for (int i = 0; i < 3; ++i) {
     auto& point = world.CreateObject("autoFirePoint " + std::to_string(i));
     point.transform().SetPosition(spots[i]);
@@ -96,10 +110,12 @@ ArenaBuild BuildArena(World& world) {
   tank.transform().SetPosition({-12, 0, 1.5f});
   tank.transform().SetEulerAngles({0, 90, 0});  // forward along world +x
 
-  // Coins fly up to the counter's corner of the view.
+  // Coins fly up to the counter's corner of the view; the interface's counter moves the point
+  // (CoinPointAnchor, wired with the scene's manager).
   auto& coinPoint = world.CreateObject("coinPoint");
   coinPoint.SetTag("coinPoint");
   coinPoint.transform().SetPosition({-3.6f, 4.4f, -2.5f});
+  out.coinPoint = &coinPoint;
   return out;
 }
 

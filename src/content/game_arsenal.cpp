@@ -2,6 +2,8 @@
 // templates, muzzle and hit effects, and the flying coin resource "FX/coin".
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string_view>
 
 #include "content/fx_ribbons.h"
 #include "content/game_parts.h"
@@ -20,12 +22,15 @@
 #include "game/weapons/bullet.h"
 #include "game/weapons/bullet_fire.h"
 #include "game/weapons/bullet_light.h"
+#include "game/weapons/camera_rest.h"
 #include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
+#include "game/weapons/flame_puff.h"
 #include "game/weapons/gun.h"
 #include "game/weapons/knife.h"
 #include "game/weapons/prop.h"
 #include "game/trails/MoveableLineRenderer.h"
+#include "game/weapons/stay_level.h"
 #include "game/controls/autoFireCD.h"
 
 namespace content::game_scene {
@@ -115,6 +120,8 @@ struct Effects {
   GameObject* bowFlash = nullptr;
   GameObject* pistolFlash = nullptr;
   GameObject* rifleFlash = nullptr;
+  GameObject* heavyFlash = nullptr;  // heavy shots: the camera jolts
+  GameObject* cannonFlash = nullptr;
   GameObject* shotgunFlash = nullptr;
   GameObject* fireFlash = nullptr;
   GameObject* zapFlash = nullptr;
@@ -139,7 +146,9 @@ void AddSheetLooks(World& world, const Effects& fx) {
 
 Effects BuildEffects(World& world) {
   Effects fx;
-  fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.95f, 0.4f, 1}, Color{1, 0.5f, 0.1f, 1}, 14, 3.5f, 0.08f, 0.4f}, nullptr, 1);
+  // Big enough to read on a phone across the arena: a hit is a burst of a dozen and a half sparks
+  // some fifteen pixels each at the target's distance.
+  fx.spark = &Burst(world, "fx hit", SparkLook{Color{1, 0.97f, 0.6f, 1}, Color{1, 0.5f, 0.1f, 1}, 18, 4.5f, 0.16f, 0.35f}, nullptr, 1);
   fx.flame = &Burst(world, "fx fire hit", SparkLook{Color{1, 0.6f, 0.1f, 1}, Color{1, 0.15f, 0.05f, 1}, 20, 2.5f, 0.18f, 0.5f},
                     content::sounds::FireWhoosh(), 1.5f);
   fx.zap = &Burst(world, "fx zap hit", SparkLook{Color{0.6f, 0.95f, 1, 1}, Color{0.3f, 0.5f, 1, 1}, 16, 5, 0.07f, 0.3f},
@@ -148,6 +157,10 @@ Effects BuildEffects(World& world) {
   fx.bowFlash = &MuzzleFlash(world, "fx bow", Color{0.9f, 0.85f, 0.7f, 1}, content::sounds::BowTwang());
   fx.pistolFlash = &MuzzleFlash(world, "fx pistol", Color{1, 0.8f, 0.3f, 1}, content::sounds::PistolShot());
   fx.rifleFlash = &MuzzleFlash(world, "fx rifle", Color{1, 0.7f, 0.2f, 1}, content::sounds::RifleShot());
+  fx.heavyFlash = &MuzzleFlash(world, "fx heavy", Color{1, 0.75f, 0.3f, 1}, content::sounds::RifleShot());
+  fx.heavyFlash->AddComponent<game::HeavyShotShake>();
+  fx.cannonFlash = &MuzzleFlash(world, "fx cannon", Color{1, 1, 1, 1}, content::sounds::PistolShot());
+  fx.cannonFlash->AddComponent<game::HeavyShotShake>();
   fx.shotgunFlash = &MuzzleFlash(world, "fx shotgun", Color{1, 0.6f, 0.2f, 1}, content::sounds::ShotgunShot());
   fx.fireFlash = &MuzzleFlash(world, "fx flame", Color{1, 0.45f, 0.1f, 1}, content::sounds::FireWhoosh());
   fx.zapFlash = &MuzzleFlash(world, "fx zap", Color{0.5f, 0.85f, 1, 1}, content::sounds::LightningCrack());
@@ -236,6 +249,22 @@ GameObject& Fireball(World& world, const Effects& fx, std::string name, bool dri
   return f;
 }
 
+// A flame thrower's puff: a burning trigger that swells, slows and dies out in the air
+// (FlamePuff), its visible flame on a child so that the trigger keeps its size.
+GameObject& FlamePuffTemplate(World& world, std::string name) {
+  auto& f = world.CreateTemplate(std::move(name));
+  ProjectileBody(f, 0.2f, false);
+  auto& zone = f.AddComponent<engine::SphereCollider>();
+  zone.SetRadius(0.24f);
+  zone.SetIsTrigger(true);
+  auto& fire = AddVisual(world, f.transform(), "fire", MakeLook(UnitMesh(Shape::Sphere), Color{1, 0.8f, 0.3f, 1}, "Unlit/Color"),
+                         {}, {}, {0.26f, 0.26f, 0.26f});
+  Trail(world, f, Color{1, 0.75f, 0.2f, 1}, Color{0.9f, 0.2f, 0.05f, 1}, 0.22f);
+  f.AddComponent<game::bullet_fire>().scoreAtk = 10;
+  f.AddComponent<game::FlamePuff>().fire = Ref<engine::Transform>(fire.transform());
+  return f;
+}
+
 // A lightning bolt: a trigger that stretches along its flight and pays `pays` on entering a body
 // part (see Fireball for `driven`).
 GameObject& Bolt(World& world, const Effects& fx, std::string name, bool driven, int pays = 10) {
@@ -285,37 +314,150 @@ GameObject& LauncherBase(World& world, const LauncherTraits& traits, engine::Tra
   auto& box = root.AddComponent<engine::BoxCollider>();
   box.SetSize({0.3f, 0.26f, 0.3f});
   box.SetCenter({0, 0.13f, -0.1f});
-  AddVisual(world, root.transform(), "base", MakeLook(engine::Mesh::Cylinder(0.2f, 0.06f), Color{0.25f, 0.25f, 0.27f, 1}),
-            {0, 0.03f, -0.1f});
+  // The foot stays flat on the floor while the launcher aims up.
+  auto& foot = AddPart(world, root.transform(), "base", Shape::Cylinder, {0.4f, 0.06f, 0.4f}, Color{0.25f, 0.25f, 0.27f, 1},
+                       {0, 0.03f, -0.1f});
+  foot.AddComponent<game::StayLevel>();
   auto& fire = world.CreateObject("firePoint", &root.transform());
   fire.transform().SetLocalPosition({0, kAxisHeight, std::max(0.45f, 0.3f + traits.barrel)});
   muzzle = &fire.transform();
   return root;
 }
 
-void BowShape(World& world, GameObject& root, Color wood) {
-  auto limb = MakeLook(engine::Mesh::Box({0.42f, 0.05f, 0.05f}), wood);
-  AddVisual(world, root.transform(), "left limb", limb, {-0.19f, kAxisHeight, 0.22f}, {0, 25, 0});
-  AddVisual(world, root.transform(), "right limb", limb, {0.19f, kAxisHeight, 0.22f}, {0, -25, 0});
-  AddVisual(world, root.transform(), "string", MakeLook(engine::Mesh::Box({0.74f, 0.01f, 0.01f}), Color{0.95f, 0.95f, 0.9f, 1}),
-            {0, kAxisHeight, 0.08f});
-  AddVisual(world, root.transform(), "stock", MakeLook(engine::Mesh::Box({0.07f, 0.07f, 0.5f}), Shade(wood, 0.6f)),
-            {0, kAxisHeight, 0.05f});
+constexpr Color kWood{0.5f, 0.32f, 0.17f, 1};
+constexpr Color kBlack{0.1f, 0.1f, 0.12f, 1};
+
+// A bow from the side: two limbs swept forward, the string, the stock; a crossbow lies flat on
+// a long stock, a thunder bow carries glowing tips.
+void BowShape(World& world, GameObject& root, const LauncherTraits& traits) {
+  engine::Transform& t = root.transform();
+  const Color wood = traits.color;
+  const bool crossbow = traits.name == "crossbow";
+  const float spread = crossbow ? 0.36f : 0.42f;
+  for (float side : {-1.0f, 1.0f})
+    AddPart(world, t, side < 0 ? "left limb" : "right limb", Shape::Box, {spread, 0.05f, 0.05f}, wood,
+            {0.19f * side, kAxisHeight, 0.22f}, {0, -25 * side, 0});
+  AddPart(world, t, "string", Shape::Box, {0.74f, 0.012f, 0.012f}, Color{0.95f, 0.95f, 0.9f, 1}, {0, kAxisHeight, 0.08f});
+  AddPart(world, t, "stock", Shape::Box, {0.07f, 0.07f, crossbow ? 0.7f : 0.5f}, Shade(wood, 0.6f), {0, kAxisHeight, 0.05f});
+  if (crossbow) AddPart(world, t, "trigger", Shape::Box, {0.05f, 0.12f, 0.06f}, kBlack, {0, kAxisHeight - 0.08f, -0.15f});
+  if (traits.name == "thunder bow")
+    for (float side : {-1.0f, 1.0f})
+      AddPart(world, t, "tip", Shape::Sphere, {0.09f, 0.09f, 0.09f}, Color{0.6f, 0.9f, 1, 1}, {0.37f * side, kAxisHeight, 0.3f});
 }
 
-void GunShape(World& world, GameObject& root, Color color, float barrel) {
-  AddVisual(world, root.transform(), "body", MakeLook(engine::Mesh::Box({0.14f, 0.16f, 0.42f}), color), {0, kAxisHeight, 0.0f});
-  AddVisual(world, root.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.035f, barrel), Shade(color, 0.5f)),
-            {0, kAxisHeight + 0.02f, 0.21f + barrel * 0.5f}, {90, 0, 0});
-  AddVisual(world, root.transform(), "grip", MakeLook(engine::Mesh::Box({0.1f, 0.12f, 0.08f}), Shade(color, 0.4f)),
-            {0, kAxisHeight - 0.1f, -0.13f}, {-15, 0, 0});
+// What sets one gun's outline apart: seen from the playing camera, a gun reads by its barrel's
+// length and thickness, by what hangs under it (magazine, drum, fuel tank) and what sits on it
+// (scope, coils), and by its stock.
+struct GunStyle {
+  float body = 0.36f;           // length of the receiver
+  float barrelWidth = 0.07f;
+  int barrels = 1;              // 2 side by side (shotgun), 6 in a ring (minigun)
+  bool stock = false, magazine = false, scope = false, drum = false;
+  bool nozzle = false, tank = false, coils = false, pump = false;
+};
+
+GunStyle StyleOf(std::string_view name) {
+  GunStyle s;
+  if (name == "pistol" || name == "pea shooter") s.body = 0.26f;
+  if (name == "pea shooter") s.barrelWidth = 0.13f;
+  if (name == "revolver" || name == "magnum") s = {0.26f, name == "magnum" ? 0.09f : 0.06f, 1, false, false, false, true};
+  if (name == "rifle" || name == "carbine") s = {name == "rifle" ? 0.5f : 0.4f, 0.06f, 1, true, true};
+  if (name == "smg") s = {0.32f, 0.06f, 1, false, true};
+  if (name == "shotgun" || name == "breaker") {
+    s = {0.44f, 0.07f, 2, true};
+    s.pump = true;
+  }
+  if (name == "sniper") s = {0.5f, 0.05f, 1, true, true, true};
+  if (name == "heavy rifle") s = {0.56f, 0.1f, 1, true, true, true};
+  if (name == "minigun") s = {0.42f, 0.045f, 6, false, false, false, true};
+  if (name == "fire gun" || name == "comet gun") {
+    s.nozzle = true;
+    s.tank = true;
+  }
+  if (name == "lightning gun" || name == "blaster" || name == "frost caster") s.coils = true;
+  if (name == "venom gun") {
+    s.tank = true;
+    s.coils = true;
+  }
+  return s;
 }
 
-void TubeShape(World& world, GameObject& root, Color color, float barrel) {
-  AddVisual(world, root.transform(), "tube", MakeLook(engine::Mesh::Cylinder(0.11f, barrel + 0.3f), color),
-            {0, kAxisHeight, 0.05f + barrel * 0.5f}, {90, 0, 0});
-  AddVisual(world, root.transform(), "ring", MakeLook(engine::Mesh::Cylinder(0.14f, 0.05f), Shade(color, 0.5f)),
-            {0, kAxisHeight, 0.2f + barrel}, {90, 0, 0});
+void GunShape(World& world, GameObject& root, const LauncherTraits& traits) {
+  engine::Transform& t = root.transform();
+  const GunStyle st = StyleOf(traits.name);
+  const Color color = traits.color;
+  const float barrel = traits.barrel;
+  const float front = st.body * 0.5f;
+  const float y = kAxisHeight;
+  AddPart(world, t, "body", Shape::Box, {0.14f, 0.16f, st.body}, color, {0, y, 0});
+  AddPart(world, t, "grip", Shape::Box, {0.09f, 0.14f, 0.08f}, Shade(color, 0.4f), {0, y - 0.11f, -front * 0.55f}, {-15, 0, 0});
+  // The barrel(s) leave the front of the body and end at the muzzle.
+  const float barrelZ = front + barrel * 0.5f;
+  if (st.barrels == 6) {
+    for (int i = 0; i < 6; ++i) {
+      float a = static_cast<float>(i) * 60 * engine::kDeg2Rad;
+      AddPart(world, t, "barrel", Shape::Cylinder, {st.barrelWidth, barrel, st.barrelWidth}, Shade(color, 0.5f),
+              {0.045f * std::cos(a), y + 0.02f + 0.045f * std::sin(a), barrelZ}, {90, 0, 0});
+    }
+    AddPart(world, t, "barrel ring", Shape::Cylinder, {0.16f, 0.04f, 0.16f}, kBlack, {0, y + 0.02f, front + barrel * 0.85f}, {90, 0, 0});
+  } else {
+    for (int i = 0; i < st.barrels; ++i) {
+      float x = st.barrels == 2 ? (i == 0 ? -0.04f : 0.04f) : 0.0f;
+      AddPart(world, t, "barrel", Shape::Cylinder, {st.barrelWidth, barrel, st.barrelWidth}, Shade(color, 0.5f),
+              {x, y + 0.02f, barrelZ}, {90, 0, 0});
+    }
+  }
+  if (st.stock)
+    AddPart(world, t, "stock", Shape::Box, {0.08f, 0.13f, 0.26f}, kWood, {0, y - 0.03f, -front - 0.12f}, {-8, 0, 0});
+  if (st.magazine)
+    AddPart(world, t, "magazine", Shape::Box, {0.06f, 0.2f, 0.08f}, kBlack, {0, y - 0.15f, front * 0.35f}, {12, 0, 0});
+  if (st.scope) {
+    AddPart(world, t, "scope", Shape::Cylinder, {0.07f, 0.3f, 0.07f}, kBlack, {0, y + 0.15f, 0.02f}, {90, 0, 0});
+    AddPart(world, t, "scope lens", Shape::Cylinder, {0.09f, 0.03f, 0.09f}, Color{0.3f, 0.7f, 1, 1}, {0, y + 0.15f, 0.17f}, {90, 0, 0});
+  }
+  if (st.drum)
+    AddPart(world, t, "drum", Shape::Cylinder, {0.17f, 0.11f, 0.17f}, Shade(color, 0.75f), {0, y + 0.01f, front - 0.02f}, {90, 0, 0});
+  if (st.pump)
+    AddPart(world, t, "pump", Shape::Box, {0.09f, 0.07f, 0.16f}, kWood, {0, y - 0.05f, front + barrel * 0.45f});
+  if (st.nozzle)
+    AddPart(world, t, "nozzle", Shape::Cone, {0.16f, 0.12f, 0.16f}, Color{0.25f, 0.22f, 0.2f, 1},
+            {0, y + 0.02f, front + barrel - 0.02f}, {-90, 0, 0});
+  if (st.tank)
+    AddPart(world, t, "tank", Shape::Cylinder, {0.12f, 0.3f, 0.12f}, Shade(color, 1.3f), {0, y - 0.14f, 0.02f}, {90, 0, 0});
+  if (st.coils)
+    for (int i = 0; i < 3; ++i)
+      AddPart(world, t, "coil", Shape::Cylinder, {0.13f, 0.03f, 0.13f}, Shade(color, 1.5f),
+              {0, y + 0.02f, front + barrel * (0.25f + 0.25f * static_cast<float>(i))}, {90, 0, 0});
+}
+
+// Prop launchers: a tube on its foot. Cannons are short and fat, the bottle thrower long and
+// thin, the crate launcher square, the flame thrower a thin pipe with a flared nozzle and its
+// fuel tank.
+void TubeShape(World& world, GameObject& root, const LauncherTraits& traits) {
+  engine::Transform& t = root.transform();
+  const Color color = traits.color;
+  const float barrel = traits.barrel;
+  const float y = kAxisHeight;
+  const std::string_view name = traits.name;
+  const bool flame = name == "flame thrower";
+  const float width = flame ? 0.1f : name == "bottle thrower" ? 0.16f : name == "ball launcher" ? 0.22f : 0.28f;
+  const float length = barrel + 0.3f;
+  const float z = 0.05f + barrel * 0.5f;
+  if (name == "crate launcher")
+    AddPart(world, t, "tube", Shape::Box, {width, width, length}, color, {0, y, z});
+  else
+    AddPart(world, t, "tube", Shape::Cylinder, {width, length, width}, color, {0, y, z}, {90, 0, 0});
+  AddPart(world, t, "ring", Shape::Cylinder, {width + 0.07f, 0.05f, width + 0.07f}, Shade(color, 0.5f), {0, y, 0.2f + barrel},
+          {90, 0, 0});
+  if (flame) {
+    AddPart(world, t, "nozzle", Shape::Cone, {0.2f, 0.14f, 0.2f}, Color{0.2f, 0.18f, 0.16f, 1}, {0, y, 0.22f + barrel}, {-90, 0, 0});
+    for (float side : {-1.0f, 1.0f})
+      AddPart(world, t, "fuel tank", Shape::Cylinder, {0.12f, 0.34f, 0.12f}, Color{0.9f, 0.75f, 0.15f, 1},
+              {0.09f * side, y + 0.02f, -0.12f}, {90, 0, 0});
+  } else {
+    AddPart(world, t, "breech", Shape::Sphere, {width + 0.04f, width + 0.04f, width + 0.04f}, Shade(color, 0.7f),
+            {0, y, z - length * 0.5f});
+  }
 }
 
 template <class Launcher>
@@ -351,15 +493,15 @@ GameObject& BuildLauncher(World& world, const ArsenalEntry& e) {
   auto& root = LauncherBase(world, e.traits, muzzle);
   switch (e.kind) {
     case Kind::Bow:
-      BowShape(world, root, e.traits.color);
+      BowShape(world, root, e.traits);
       Arm<game::bow>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
     case Kind::Gun:
-      GunShape(world, root, e.traits.color, e.traits.barrel);
+      GunShape(world, root, e.traits);
       Arm<game::gun>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
     case Kind::Prop:
-      TubeShape(world, root, e.traits.color, e.traits.barrel);
+      TubeShape(world, root, e.traits);
       Arm<game::prop>(root, e.traits, *e.projectile, *e.flash, *muzzle);
       break;
     case Kind::Knife:
@@ -393,11 +535,9 @@ GameObject& KnifeObject(World& world, const Effects& fx, const LauncherTraits& t
   box.SetEnabled(false);
   auto& spin = world.CreateObject("spin", &root.transform());
   spin.transform().SetLocalPosition({0, kKnifeLift, 0});
-  AddVisual(world, spin.transform(), "blade", MakeLook(engine::Mesh::Box({0.1f, 0.025f, 0.7f}), Color{0.86f, 0.88f, 0.93f, 1}),
-            {0, 0, 0.2f});
-  AddVisual(world, spin.transform(), "guard", MakeLook(engine::Mesh::Box({0.26f, 0.05f, 0.05f}), Color{0.35f, 0.3f, 0.25f, 1}),
-            {0, 0, -0.17f});
-  AddVisual(world, spin.transform(), "handle", MakeLook(engine::Mesh::Box({0.08f, 0.08f, 0.36f}), traits.color), {0, 0, -0.37f});
+  AddPart(world, spin.transform(), "blade", Shape::Box, {0.1f, 0.025f, 0.7f}, Color{0.86f, 0.88f, 0.93f, 1}, {0, 0, 0.2f});
+  AddPart(world, spin.transform(), "guard", Shape::Box, {0.26f, 0.05f, 0.05f}, Color{0.35f, 0.3f, 0.25f, 1}, {0, 0, -0.17f});
+  AddPart(world, spin.transform(), "handle", Shape::Box, {0.08f, 0.08f, 0.36f}, traits.color, {0, 0, -0.37f});
   engine::AnimationClip turn("knife spin");
   turn.KeyRotation(0, {0, 0, 0}).KeyRotation(0.25f, {360, 0, 0});
   turn.SetEnd(engine::ClipEnd::Loop);
@@ -415,11 +555,9 @@ GameObject& TankGunObject(World& world, const LauncherTraits& traits) {
   root.SetLayer(kIgnoreRaycastLayer);
   root.AddComponent<game::WeaponItem>().Category = traits.category;
   root.AddComponent<game::atkTankGun>();
-  AddVisual(world, root.transform(), "pad", MakeLook(engine::Mesh::Cylinder(0.3f, 0.03f), Shade(traits.color, 0.7f)), {0, 0.015f, 0});
-  AddVisual(world, root.transform(), "pole", MakeLook(engine::Mesh::Cylinder(0.02f, 0.8f), Color{0.85f, 0.85f, 0.85f, 1}),
-            {0, 0.4f, 0});
-  AddVisual(world, root.transform(), "flag", MakeLook(engine::Mesh::Box({0.3f, 0.18f, 0.01f}), Color{0.95f, 0.2f, 0.15f, 1}),
-            {0.15f, 0.7f, 0});
+  AddPart(world, root.transform(), "pad", Shape::Cylinder, {0.6f, 0.03f, 0.6f}, Shade(traits.color, 0.7f), {0, 0.015f, 0});
+  AddPart(world, root.transform(), "pole", Shape::Cylinder, {0.04f, 0.8f, 0.04f}, Color{0.85f, 0.85f, 0.85f, 1}, {0, 0.4f, 0});
+  AddPart(world, root.transform(), "flag", Shape::Box, {0.3f, 0.18f, 0.01f}, Color{0.95f, 0.2f, 0.15f, 1}, {0.15f, 0.7f, 0});
   return root;
 }
 
@@ -449,15 +587,14 @@ void BuildTank(World& w, GameObject& root) {
   root.SetTag("atkTank");
   root.SetLayer(kIgnoreRaycastLayer);
   auto& hull = w.CreateObject("hull", &root.transform());
-  AddVisual(w, hull.transform(), "body", MakeLook(engine::Mesh::Box({1.0f, 0.42f, 1.6f}), olive), {0, 0.45f, 0});
-  auto track = MakeLook(engine::Mesh::Box({0.26f, 0.34f, 1.75f}), Color{0.18f, 0.18f, 0.2f, 1});
-  AddVisual(w, hull.transform(), "left track", track, {-0.58f, 0.17f, 0});
-  AddVisual(w, hull.transform(), "right track", track, {0.58f, 0.17f, 0});
+  AddPart(w, hull.transform(), "body", Shape::Box, {1.0f, 0.42f, 1.6f}, olive, {0, 0.45f, 0});
+  for (float side : {-1.0f, 1.0f})
+    AddPart(w, hull.transform(), side < 0 ? "left track" : "right track", Shape::Box, {0.26f, 0.34f, 1.75f},
+            Color{0.18f, 0.18f, 0.2f, 1}, {0.58f * side, 0.17f, 0});
   auto& head = w.CreateObject("head", &root.transform());
   head.transform().SetLocalPosition({0, 0.82f, -0.1f});
-  AddVisual(w, head.transform(), "turret", MakeLook(engine::Mesh::Box({0.72f, 0.3f, 0.8f}), Shade(olive, 1.15f)), {});
-  AddVisual(w, head.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.06f, 0.9f), Shade(olive, 0.6f)), {0, 0.02f, 0.8f},
-            {90, 0, 0});
+  AddPart(w, head.transform(), "turret", Shape::Box, {0.72f, 0.3f, 0.8f}, Shade(olive, 1.15f), {});
+  AddPart(w, head.transform(), "barrel", Shape::Cylinder, {0.12f, 0.9f, 0.12f}, Shade(olive, 0.6f), {0, 0.02f, 0.8f}, {90, 0, 0});
   auto& muzzle = w.CreateObject("firePoint", &head.transform());
   muzzle.transform().SetLocalPosition({0, 0.02f, 1.3f});
 
@@ -505,7 +642,7 @@ ArsenalBuild BuildArsenal(World& world) {
   auto& pellet = Bullet(world, fx, "pellet", 0.04f, Color{0.7f, 0.7f, 0.75f, 1}, 130);
   auto& plasma = Bullet(world, fx, "plasma", 0.07f, Color{0.4f, 1, 0.5f, 1}, 160);
   auto& fireball = Fireball(world, fx, "fireball", true, kFireGunPays);
-  auto& flame = Fireball(world, fx, "flame", false);
+  auto& flame = FlamePuffTemplate(world, "flame");
   auto& lightning = Bolt(world, fx, "lightning", true, kLightningGunPays);
   auto& spark = Bolt(world, fx, "thunder arrow", false);
   auto& ball = StickyBall(world, fx, "sticky ball", 0.12f, Color{0.2f, 0.6f, 1, 1});
@@ -524,15 +661,15 @@ ArsenalBuild BuildArsenal(World& world) {
       {{"lightning gun", C::Gun, 1200, 0.35f, 150, 1, kLightningGunPays, Color{0.2f, 0.5f, 0.9f, 1}, 0.3f}, Kind::Gun, &lightning, fx.zapFlash},
       {{"crossbow", C::Weapon, 250, 0.4f, 200, 0.5f, 15, Color{0.35f, 0.3f, 0.3f, 1}, 0}, Kind::Bow, &bolt, fx.bowFlash},
       {{"smg", C::Gun, 600, 0.1f, 150, 3, 10, Color{0.25f, 0.25f, 0.3f, 1}, 0.2f}, Kind::Gun, &bullet, fx.pistolFlash},
-      {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"magnum", C::Gun, 900, 0.6f, 220, 0.5f, 25, Color{0.6f, 0.6f, 0.65f, 1}, 0.26f}, Kind::Gun, &heavy, fx.heavyFlash},
       {{"minigun", C::Gun, 1500, 0.06f, 160, 4, 10, Color{0.4f, 0.4f, 0.45f, 1}, 0.45f}, Kind::Gun, &bullet, fx.rifleFlash},
-      {{"sniper", C::Gun, 1100, 1.0f, 260, 0, 40, Color{0.2f, 0.3f, 0.2f, 1}, 0.6f}, Kind::Gun, &heavy, fx.rifleFlash},
+      {{"sniper", C::Gun, 1100, 1.0f, 260, 0, 40, Color{0.2f, 0.3f, 0.2f, 1}, 0.6f}, Kind::Gun, &heavy, fx.heavyFlash},
       {{"revolver", C::Gun, 350, 0.5f, 180, 1, 15, Color{0.55f, 0.45f, 0.35f, 1}, 0.22f}, Kind::Gun, &bullet, fx.pistolFlash},
       {{"carbine", C::Gun, 700, 0.18f, 170, 1.5f, 10, Color{0.35f, 0.3f, 0.25f, 1}, 0.35f}, Kind::Gun, &bullet, fx.rifleFlash},
       {{"blaster", C::Gun, 1300, 0.25f, 160, 1, 20, Color{0.3f, 0.8f, 0.4f, 1}, 0.3f}, Kind::Gun, &plasma, fx.zapFlash},
       {{"pea shooter", C::Gun, 150, 0.3f, 130, 2, 5, Color{0.4f, 0.75f, 0.3f, 1}, 0.25f}, Kind::Gun, &pellet, fx.popFlash},
-      {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.rifleFlash},
-      {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.popFlash},
+      {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.heavyFlash},
+      {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.cannonFlash},
       {{"thunder bow", C::Special, 2000, 0.5f, 150, 1, 30, Color{0.3f, 0.45f, 0.9f, 1}, 0}, Kind::Bow, &spark, fx.zapFlash},
       {{"flame thrower", C::Special, 2500, 0.12f, 80, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
       // Thrown from the finger: 120 over one step on 0.1 kg is 20 m/s.
@@ -561,11 +698,14 @@ void RegisterTankResource(World& world) { world.RegisterResource("atkTank", Buil
 void RegisterCoinResource(World& world) {
   world.RegisterResource("FX/coin", [](World& w, GameObject& root) {
     root.SetName("coin effect");
+    root.SetTag("coinFly");  // the coins' target point takes it in when it lands
     root.AddComponent<game::coinMove>();
     // The disc stands upright in its own mesh, so spinning about its up axis flips it.
     engine::Mesh::Part disc{engine::Mesh::Cylinder(0.16f, 0.03f),
                             engine::Mat4::TRS({}, engine::Quat::Euler(90, 0, 0), {1, 1, 1})};
-    Look face{engine::Mesh::Merge(std::span(&disc, 1), "coin"), engine::Material::Create("Standard", Color{1, 0.85f, 0.3f, 1})};
+    // Lit, but no shadow: a stream of coins would litter the floor with dark spots.
+    Look face{engine::Mesh::Merge(std::span(&disc, 1), "coin"),
+              engine::Material::Create("Standard/No Shadow", Color{1, 0.85f, 0.3f, 1})};
     face.material->SetMainTexture(engine::Texture::Coin(64));
     AddVisual(w, root.transform(), "coin", face, {});
   });

@@ -1,6 +1,7 @@
 // Pictures made by code for the play scene: weapon icons on their category's colour.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "content/game_parts.h"
@@ -105,6 +106,69 @@ std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory categ
       break;
   }
   return c.Take("weapon icon");
+}
+
+namespace {
+
+// A repeatable hash of a pixel or tile, 0..1: the same picture on every run.
+float Hash(int x, int y, int salt) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(salt) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// Value noise, smooth between the corners of a `cell`-pixel lattice that wraps at `size`.
+float Noise(int x, int y, int cell, int size, int salt) {
+  int n = size / cell;
+  int cx = x / cell, cy = y / cell;
+  float fx = static_cast<float>(x % cell) / static_cast<float>(cell), fy = static_cast<float>(y % cell) / static_cast<float>(cell);
+  auto at = [&](int i, int j) { return Hash((i % n + n) % n, (j % n + n) % n, salt); };
+  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  float top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * sx;
+  float bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+Color Scale(Color c, float f) { return Shade(c, f); }
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> GrassFloorTexture() {
+  constexpr int kSize = 256, kTiles = 4;
+  const Color light{0.5f, 0.76f, 0.4f, 1}, dark{0.43f, 0.68f, 0.35f, 1};
+  std::vector<Rgba8> pixels(static_cast<size_t>(kSize * kSize));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      int tx = x * kTiles / kSize, ty = y * kTiles / kSize;
+      Color base = (tx + ty) % 2 ? light : dark;
+      // Each tile its own shade, patches of darker and lighter grass, a few blades' speckle.
+      float tile = 0.94f + 0.12f * Hash(tx, ty, 1);
+      float patches = 0.9f + 0.2f * Noise(x, y, 32, kSize, 2);
+      float speckle = 0.95f + 0.1f * Hash(x, y, 3);
+      int ex = x % (kSize / kTiles), ey = y % (kSize / kTiles);
+      float seam = (ex < 1 || ey < 1) ? 0.88f : 1.0f;
+      pixels[static_cast<size_t>(y * kSize + x)] = engine::ToRgba8(Scale(base, tile * patches * speckle * seam));
+    }
+  return engine::Texture::FromPixels(kSize, kSize, std::move(pixels), "grass floor");
+}
+
+std::shared_ptr<engine::Texture> BrickWallTexture(Color brick) {
+  constexpr int kSize = 128, kRows = 8, kPerRow = 4;
+  const Color mortar = Shade(brick, 0.62f);
+  std::vector<Rgba8> pixels(static_cast<size_t>(kSize * kSize));
+  const int rowH = kSize / kRows, brickW = kSize / kPerRow;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      int row = y / rowH;
+      int shifted = x + (row % 2) * brickW / 2;
+      int col = (shifted / brickW) % kPerRow;
+      bool joint = y % rowH < 2 || shifted % brickW < 2;
+      float tint = 0.86f + 0.24f * Hash(col, row, 5);
+      float grain = 0.93f + 0.14f * Noise(x, y, 8, kSize, 6);
+      Color c = joint ? mortar : Scale(brick, tint * grain);
+      pixels[static_cast<size_t>(y * kSize + x)] = engine::ToRgba8(c);
+    }
+  return engine::Texture::FromPixels(kSize, kSize, std::move(pixels), "brick wall");
 }
 
 }  // namespace content::game_scene

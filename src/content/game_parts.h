@@ -12,7 +12,9 @@
 #include "game/arena/WeaponCategory.h"
 
 namespace engine {
+class Animator;
 class CanvasScaler;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -32,6 +34,14 @@ void Dress(engine::GameObject& obj, const Look& look);
 engine::GameObject& AddVisual(engine::World& world, engine::Transform& parent, std::string name, const Look& look,
                               engine::Vec3 localPosition, engine::Vec3 localEuler = {}, engine::Vec3 localScale = {1, 1, 1});
 
+// Parts drawn with one shared mesh per shape, sized by their scale: `size` is the box's extents,
+// the cylinder's or cone's diameter, height (along its own y) and diameter, the sphere's diameters.
+enum class Shape { Box, Cylinder, Sphere, Cone };
+std::shared_ptr<engine::Mesh> UnitMesh(Shape shape);
+engine::GameObject& AddPart(engine::World& world, engine::Transform& parent, std::string name, Shape shape,
+                            engine::Vec3 size, engine::Color color, engine::Vec3 localPosition,
+                            engine::Vec3 localEuler = {});
+
 // Colour `c` darkened (f < 1) or lightened (f > 1), alpha kept.
 engine::Color Shade(engine::Color c, float f);
 
@@ -45,6 +55,7 @@ TargetBuild BuildTargets(engine::World& world);
 // Floor, backdrop, light, camera, and the marker points; returns the auto-fire points.
 struct ArenaBuild {
   std::vector<engine::Transform*> autoFirePoints;
+  engine::GameObject* coinPoint = nullptr;  // "coinPoint", placed by the interface's counter
 };
 ArenaBuild BuildArena(engine::World& world);
 
@@ -117,12 +128,19 @@ void RegisterTankResource(engine::World& world);
 // category's colours.
 std::shared_ptr<engine::Texture> WeaponIcon(int kind, game::WeaponCategory category, engine::Color color);
 
+// Pictures made by code for the arena: a grass floor of tiles with patches and speckle, and a
+// brick wall whose bricks vary in shade.
+std::shared_ptr<engine::Texture> GrassFloorTexture();
+std::shared_ptr<engine::Texture> BrickWallTexture(engine::Color brick);
+
 // The interface: two canvases (the HUD and the weapon bar), coin counter, selector, panels and
 // the weapon-button template.
 struct HudBuild {
   engine::CanvasScaler* cs1 = nullptr;
   engine::CanvasScaler* cs2 = nullptr;
   engine::Text* coinText = nullptr;
+  engine::RectTransform* coinTarget = nullptr;  // where on the screen flying coins end
+  engine::Animator* coinPop = nullptr;          // the counter's animator
   engine::GameObject* showWeapons = nullptr;
   engine::GameObject* menu = nullptr;
   engine::GameObject* selector = nullptr;

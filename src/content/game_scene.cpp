@@ -8,6 +8,7 @@
 #include "content/publisher_parts.h"
 #include "content/registry.h"
 #include "content/sounds.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_handlers.h"
@@ -18,6 +19,7 @@
 #include "game/controls/control.h"
 #include "game/weapons/PhysicsUpdateRate.h"
 #include "game/weapons/UICompatibility.h"
+#include "game/weapons/coin_point_anchor.h"
 
 namespace content {
 namespace {
@@ -133,6 +135,9 @@ void BuildGame(World& world) {
   TargetBuild targets = BuildTargets(world);
   ArsenalBuild arsenal = BuildArsenal(world);
   HudBuild hud = BuildHud(world);
+  auto& coinTarget = arena.coinPoint->AddComponent<game::CoinPointAnchor>();
+  coinTarget.counter = Ref<engine::RectTransform>(*hud.coinTarget);
+  coinTarget.counterPop = Ref<engine::Animator>(*hud.coinPop);
   GameObject& music = Music(world);
 
   auto& rate = world.CreateObject("physics rate");

@@ -5,6 +5,7 @@
 #include "content/game_parts.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/physics.h"
+#include "game/weapons/hit_reaction.h"
 
 namespace content::game_scene {
 namespace {
@@ -24,8 +25,8 @@ struct Palette {
 struct JointFeel {
   float spring, damper, swing, twist;
 };
-constexpr JointFeel kWaist{300, 22, 35, 20};
-constexpr JointFeel kNeck{60, 4, 30, 30};
+constexpr JointFeel kWaist{190, 12, 40, 25};
+constexpr JointFeel kNeck{45, 3, 35, 35};
 constexpr JointFeel kShoulder{25, 2, 80, 30};
 constexpr JointFeel kElbow{12, 1, 70, 10};
 constexpr JointFeel kHip{220, 14, 40, 15};
@@ -51,6 +52,7 @@ GameObject& BodyPart(World& world, Transform& parent, std::string name, Vec3 pos
   body.SetMass(mass);
   body.SetAngularDrag(0.8f);
   body.SetDrag(0.2f);
+  part.AddComponent<game::HitReaction>();  // flashes and jolts when a shot strikes it
   return part;
 }
 
@@ -76,10 +78,11 @@ void AddFace(World& world, GameObject& head, const Palette& colors) {
 
   engine::AnimationClip flinch("hit");
   flinch.KeyRotation(0, {0, 0, 0})
-      .KeyRotation(0.06f, {-18, 0, 8})
-      .KeyRotation(0.2f, {6, 0, -3})
-      .KeyRotation(0.32f, {0, 0, 0});
-  flinch.KeyScale(0, {1, 1, 1}).KeyScale(0.06f, {1.12f, 0.88f, 1.12f}).KeyScale(0.32f, {1, 1, 1});
+      .KeyRotation(0.05f, {-30, 0, 12})
+      .KeyRotation(0.16f, {10, 0, -6})
+      .KeyRotation(0.26f, {-4, 0, 2})
+      .KeyRotation(0.36f, {0, 0, 0});
+  flinch.KeyScale(0, {1, 1, 1}).KeyScale(0.05f, {1.22f, 0.8f, 1.22f}).KeyScale(0.14f, {0.94f, 1.08f, 0.94f}).KeyScale(0.36f, {1, 1, 1});
   face.AddComponent<engine::Animator>().SetClip("hit", std::move(flinch));
 }
 

@@ -292,11 +292,11 @@ TEST(EngineDemoOffscreen, WindowRunDrawsWithoutAnyDisplayServer) {
   EXPECT_TRUE(c.r > 0.8f && c.g > 0.35f && c.g < 0.75f && c.b < 0.3f) << "button " << Show(c);
   EXPECT_TRUE(Dominant(picture.At(layout.points["sphere"]), &engine::Color::g));
 
-  // "key f3" shows the overlay's light green lines in the top left corner.
+  // "key f3" shows the overlay's light green lines in the lower right corner.
   Picture overlay;
   ASSERT_TRUE(overlay.Load(overlayShot)) << run.err;
   auto overlayText = [](engine::Color c) { return c.g > 0.8f && c.r > 0.4f && c.r < 0.8f && c.b > 0.4f && c.b < 0.8f; };
-  engine::UiRect corner{0, 0, 240, 120};
+  engine::UiRect corner{640 - 320, 360 - 140, 320, 140};
   EXPECT_EQ(picture.Count(corner, overlayText), 0);
   EXPECT_GT(overlay.Count(corner, overlayText), 30);
 }

@@ -19,9 +19,12 @@ class GameRun {
 
   // `prepare` runs on the empty store before the scene is built (stored progress of earlier runs).
   // `developerButtons` is what `arena --dev` asks of the scenes.
+  // `screen` is the window's size when the scene loads (the interface adjusts to it then).
   template <class Prepare>
-  explicit GameRun(Prepare prepare, uint64_t seed = 7, bool developerButtons = false) : world_(Options(seed)) {
-    world_.screen() = {1280, 720};
+  explicit GameRun(Prepare prepare, uint64_t seed = 7, bool developerButtons = false,
+                   engine::Screen screen = {1280, 720})
+      : world_(Options(seed)) {
+    world_.screen() = screen;
     content::ContentOptions::Of(world_).dev = developerButtons;
     prepare(world_.settings());
     content::RegisterGameScene(world_, 0);

@@ -27,8 +27,7 @@ class AutoFirePoints : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(AutoFirePoints, EveryWeaponStandsInViewAndInSight) {
   const ScreenShape shape = GetParam();
-  GameRun run;
-  run.world().screen() = {shape.width, shape.height};
+  GameRun run([](engine::Settings&) {}, 7, false, {shape.width, shape.height});
   run.Frames(2);  // the interface lays out for the screen
   auto* camera = engine::Camera::main(run.world());
   ASSERT_NE(camera, nullptr);
@@ -65,7 +64,8 @@ TEST_P(AutoFirePoints, EveryWeaponStandsInViewAndInSight) {
 
 INSTANTIATE_TEST_SUITE_P(GameScene, AutoFirePoints,
                          ::testing::Values(ScreenShape{"16:9", 1920, 1080}, ScreenShape{"19.5:9", 2340, 1080},
-                                           ScreenShape{"16:9 small", 1280, 720}),
+                                           ScreenShape{"16:9 small", 1280, 720}, ScreenShape{"21:9", 2520, 1080},
+                                           ScreenShape{"4:3", 2048, 1536}, ScreenShape{"portrait", 720, 1280}),
                          [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 }  // namespace

@@ -24,17 +24,17 @@ inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2
 struct Picture {
   std::shared_ptr<engine::Texture> texture;
   // False when the file is missing, unreadable or not of the window's size.
-  bool Load(const std::filesystem::path& path) {
+  bool Load(const std::filesystem::path& path, int width = kShotWidth, int height = kShotHeight) {
     std::string bytes = cli_test::ReadAll(path);
     texture = engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return texture && texture->width() == kShotWidth && texture->height() == kShotHeight;
+    return texture && texture->width() == width && texture->height() == height;
   }
   // Pixels of `r` (clipped to the picture) whose colour passes `test`.
   template <class F>
   int Count(const engine::UiRect& r, F&& test) const {
     int n = 0;
-    for (int y = std::max(0, int(r.y)); y < std::min(kShotHeight, int(r.y + r.height)); ++y)
-      for (int x = std::max(0, int(r.x)); x < std::min(kShotWidth, int(r.x + r.width)); ++x)
+    for (int y = std::max(0, int(r.y)); y < std::min(texture->height(), int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(texture->width(), int(r.x + r.width)); ++x)
         n += test(engine::ToColor(texture->GetPixel(x, y)));
     return n;
   }

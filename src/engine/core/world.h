@@ -151,6 +151,7 @@ class World {
   SceneManager& scenes() { return scenes_; }
   Host& host() { return host_; }
   Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
 
   template <class S, class... Args>
   S& AddSystem(Args&&... args) {

@@ -1,5 +1,6 @@
 #include "engine/platform/debug_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/world.h"
@@ -39,7 +40,11 @@ void DebugOverlay::Paint(const World& world, const RenderStats& stats, Painter2D
   style.wrap = false;
   std::string text = Text(world, stats);
   Vec2 size = FontAtlas::Get().Measure(text, style.pixelSize);
-  Vec2 origin{8, 8};
+  // In the lower right corner, where games keep the least of their interface (counters and
+  // menus sit along the top).
+  const Screen& screen = world.screen();
+  Vec2 box = size + Vec2{16, 12};
+  Vec2 origin{std::max(8.0f, static_cast<float>(screen.width) - box.x - 8), std::max(8.0f, static_cast<float>(screen.height) - box.y - 8)};
   painter.Rect(origin, origin + size + Vec2{16, 12}, {0, 0, 0, 0.6f});
   painter.Text(text, origin + Vec2{8, 6}, origin + size + Vec2{8, 6} + Vec2{4, 4}, style, {0.6f, 1.0f, 0.6f, 1});
 }

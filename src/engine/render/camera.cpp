@@ -16,10 +16,10 @@ Vec3 ViewportToCameraSpace(const Camera& cam, Vec2 viewport, float z) {
   float nx = viewport.x * 2.0f - 1.0f;
   float ny = 1.0f - viewport.y * 2.0f;
   if (cam.orthographic()) {
-    float h = cam.orthographicSize();
+    float h = cam.effectiveOrthographicSize();
     return {nx * h * cam.aspect(), ny * h, z};
   }
-  float t = std::tan(cam.fieldOfView() * kDeg2Rad * 0.5f);
+  float t = std::tan(cam.effectiveFieldOfView() * kDeg2Rad * 0.5f);
   return {nx * t * cam.aspect() * z, ny * t * z, z};
 }
 
@@ -60,10 +60,11 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
   Vec3 local = t.rotation().Inverse() * (world - t.position());
   float nx, ny;
   if (orthographic()) {
-    nx = local.x / (orthographicSize_ * aspect());
-    ny = local.y / orthographicSize_;
+    float size = effectiveOrthographicSize();
+    nx = local.x / (size * aspect());
+    ny = local.y / size;
   } else {
-    float tn = std::tan(fieldOfView_ * kDeg2Rad * 0.5f);
+    float tn = std::tan(effectiveFieldOfView() * kDeg2Rad * 0.5f);
     float z = std::abs(local.z) > 1e-6f ? local.z : 1e-6f;
     nx = local.x / (z * tn * aspect());
     ny = local.y / (z * tn);
@@ -83,8 +84,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-  return orthographic_ ? Mat4::Orthographic(orthographicSize_, aspect(), near_, far_)
-                       : Mat4::Perspective(fieldOfView_, aspect(), near_, far_);
+  return orthographic_ ? Mat4::Orthographic(effectiveOrthographicSize(), aspect(), near_, far_)
+                       : Mat4::Perspective(effectiveFieldOfView(), aspect(), near_, far_);
 }
 
 Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }

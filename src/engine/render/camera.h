@@ -30,6 +30,14 @@ class Camera : public Behaviour<Camera> {
   // Half the visible height in world units (orthographic).
   float orthographicSize() const { return orthographicSize_; }
   void SetOrthographicSize(float size) { orthographicSize_ = size; }
+  // Screens narrower than `aspect` (width over height; 0, the default, turns it off) see as
+  // much across as a screen of that aspect would: the view opens up and down instead of losing
+  // its sides. Portrait phones keep a landscape scene's width in view this way.
+  float widthReferenceAspect() const { return widthReferenceAspect_; }
+  void SetWidthReferenceAspect(float aspect) { widthReferenceAspect_ = aspect; }
+  // The field of view and orthographic size actually drawn with, after the widening above.
+  float effectiveFieldOfView() const;
+  float effectiveOrthographicSize() const;
   float nearClipPlane() const { return near_; }
   void SetNearClipPlane(float d) { near_ = d; }
   float farClipPlane() const { return far_; }
@@ -77,6 +85,7 @@ class Camera : public Behaviour<Camera> {
   bool orthographic_ = false;
   float fieldOfView_ = 60.0f;
   float orthographicSize_ = 5.0f;
+  float widthReferenceAspect_ = 0.0f;
   float near_ = 0.3f;
   float far_ = 1000.0f;
   float depth_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/projector.h"
@@ -45,7 +46,8 @@ struct Frustum {
 
 uint64_t LookBits(const ShaderLook& look, bool distort) {
   return (look.lit ? 1u : 0u) | (static_cast<uint64_t>(look.blend) << 1) | (look.depthWrite ? 8u : 0u) |
-         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u) | (look.materialize ? 64u : 0u);
+         (look.doubleSided ? 16u : 0u) | (distort ? 32u : 0u) | (look.materialize ? 64u : 0u) |
+         (look.castsShadows ? 128u : 0u);
 }
 
 const std::shared_ptr<Texture>& TextureOf(const Material& m) {
@@ -102,6 +104,11 @@ CameraView DrawListBuilder::MakeView(World& world, const Camera& camera) const {
     float k = light->intensity();
     v.lightColor = {c.r * k, c.g * k, c.b * k, 1};
     v.ambient = light->ambientColor();
+    if (light->shadows()) {
+      v.shadows = true;
+      v.shadowStrength = light->shadowStrength();
+      v.shadowViewProjection = ShadowViewProjection(*light);
+    }
   } else {
     // No light in the scene: lit materials show their plain colours.
     v.lightColor = {0, 0, 0, 1};

@@ -33,6 +33,10 @@ struct CameraView {
   Color lightColor{0, 0, 0, 1};
   Color ambient{0.5f, 0.5f, 0.5f, 1};
   float time = 0;
+  // The main light's shadow: world to the shadow map's clip space (see shadow_map.h).
+  bool shadows = false;
+  float shadowStrength = 0;
+  Mat4 shadowViewProjection;
 };
 
 // One mesh copy: its model matrix, colour and "_MainTex" offset (zw) / scale (xy).

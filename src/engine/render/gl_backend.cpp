@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_shadow_map.h"
 #include "engine/render/leak_check.h"
 
 namespace engine {
@@ -42,7 +44,8 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFS = R"(#version 300 es
+// The lit mesh shader, in two halves around the shadow sampling lines (gl_shadow_map.h).
+constexpr const char* kMeshFSHead = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
@@ -58,6 +61,9 @@ uniform vec3 uAmbient;
 uniform int uMaterialize;
 uniform vec4 uCenter;
 out vec4 fragColor;
+)";
+
+constexpr const char* kMeshFSMain = R"(
 void main() {
   vec2 uv = vUv;
   if (uDistort == 1) uv += 0.015 * vec2(sin(uv.y * 23.0 + uTime * 3.1), cos(uv.x * 19.0 + uTime * 2.3));
@@ -79,6 +85,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own side
     float d = max(dot(n, -uLightDir), 0.0);
+    if (d > 0.0) d *= ShadowLight(vWorld);  // surfaces turned away are in their own shade
     c.rgb *= uAmbient + uLightColor * d;
   }
   c.rgb = mix(c.rgb, vec3(0.35, 0.95, 1.0) * 1.6, edge);
@@ -185,6 +192,7 @@ struct Program {
   GLint viewProj = -1, tex = -1, lit = -1, distort = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1;
   GLint screen = -1, decalVP = -1, decalColor = -1, decalST = -1, decalDir = -1;
   GLint materialize = -1, center = -1;
+  GLint shadowVP = -1, shadowMap = -1, shadows = -1, shadowStrength = -1;
 
   bool Build(const char* vs, const char* fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
@@ -224,6 +232,10 @@ struct Program {
     decalDir = loc("uDecalDir[0]");
     materialize = loc("uMaterialize");
     center = loc("uCenter");
+    shadowVP = loc("uShadowVP");
+    shadowMap = loc("uShadowMap");
+    shadows = loc("uShadows");
+    shadowStrength = loc("uShadowStrength");
     return true;
   }
 };
@@ -260,6 +272,7 @@ struct StreamBuffer {
 
 struct GlesBackend::Impl {
   Program mesh, decal, dynamic, flat;
+  GlShadowMap shadow;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   StreamBuffer instances, dynVerts, dynIdx, verts2D, idx2D;
@@ -287,7 +300,8 @@ struct GlesBackend::Impl {
   }
 
   bool Build(std::string& error) {
-    return mesh.Build(kMeshVS, kMeshFS, error) && decal.Build(kMeshVS, kDecalFS, error) &&
+    const std::string meshFS = std::string(kMeshFSHead) + kShadowSamplingGlsl + kMeshFSMain;
+    return shadow.Build(error) && mesh.Build(kMeshVS, meshFS.c_str(), error) && decal.Build(kMeshVS, kDecalFS, error) &&
            dynamic.Build(kDynamicVS, kDynamicFS, error) && flat.Build(k2DVS, k2DFS, error);
   }
 
@@ -386,7 +400,27 @@ struct GlesBackend::Impl {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, uvScaleOffset)));
   }
 
+  // The casters of the main light's shadow: opaque lit meshes whose shader casts.
+  void DrawShadowCasters(const CameraView& view, const DrawList& list) {
+    shadow.Begin(view.shadowViewProjection);
+    for (const DrawBatch& b : list.batches) {
+      if (!b.count || b.kind != DrawKind::Mesh || !b.look.lit || !b.look.castsShadows || b.look.blend != BlendMode::Opaque)
+        continue;
+      if (!b.mesh || b.mesh->indices().empty()) continue;
+      GpuMesh& g = Upload(b.mesh);
+      glBindVertexArray(g.vao);
+      SetInstanceAttribs(b.first);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+    shadow.End();
+  }
+
   void DrawScene(const CameraView& view, const DrawList& list) {
+    instances.Upload(GL_ARRAY_BUFFER, list.instances.data(), list.instances.size() * sizeof(MeshInstance));
+    glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
+    if (view.shadows) DrawShadowCasters(view, list);
+    shadow.Bind();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     if (view.clearColor) {
@@ -397,9 +431,7 @@ struct GlesBackend::Impl {
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
     glCullFace(GL_BACK);
-    instances.Upload(GL_ARRAY_BUFFER, list.instances.data(), list.instances.size() * sizeof(MeshInstance));
     if (!list.vertices.empty()) {
       if (!dynVao) {
         glGenVertexArrays(1, &dynVao);
@@ -443,6 +475,10 @@ struct GlesBackend::Impl {
     glUniform3f(mesh.lightDir, l.x, l.y, l.z);
     glUniform3f(mesh.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
     glUniform3f(mesh.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    glUniform1i(mesh.shadowMap, static_cast<GLint>(GlShadowMap::kShadowUnit));
+    glUniform1i(mesh.shadows, view.shadows && b.look.lit ? 1 : 0);
+    glUniform1f(mesh.shadowStrength, view.shadowStrength);
+    glUniformMatrix4fv(mesh.shadowVP, 1, GL_FALSE, view.shadowViewProjection.m);
     BindTexture(b.texture);
     GpuMesh& g = Upload(b.mesh);
     glBindVertexArray(g.vao);

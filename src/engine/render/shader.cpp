@@ -18,6 +18,7 @@ struct Registry {
       shaders[name] = std::make_shared<const Shader>(name, look);
     };
     add("Standard", {});
+    add("Standard/No Shadow", {.castsShadows = false});
     add("Unlit/Color", {.lit = false});
     add("Unlit/Texture", {.lit = false});
     add("Unlit/Transparent", {.lit = false, .blend = BlendMode::Alpha, .depthWrite = false});

@@ -21,6 +21,9 @@ struct ShaderLook {
   // Shown only below a front that sweeps up from the material's "_Center" vector over and over,
   // with a glowing edge along the front (things that build themselves up in the scene).
   bool materialize = false;
+  // Opaque lit surfaces darken what lies behind them from a shadow-casting light; small things
+  // high in the air (flying coins) read better without a shadow.
+  bool castsShadows = true;
   constexpr bool operator==(const ShaderLook&) const = default;
 };
 
@@ -29,7 +32,7 @@ class Shader {
   Shader(std::string name, ShaderLook look) : name_(std::move(name)), look_(look) {}
 
   // The registered shader of that name, or null (with a log line) for an unknown name.
-  // Built in: "Standard", "Unlit/Color", "Unlit/Texture", "Unlit/Transparent",
+  // Built in: "Standard", "Standard/No Shadow" (lit, casts none), "Unlit/Color", "Unlit/Texture", "Unlit/Transparent",
   // "Particles/Alpha Blended", "Particles/Additive", "Projector/Decal", "Effects/Distort",
   // "UI/Default", "Sprites/Default", "QFX/SF_VFX/Materialization" (the materialising sweep).
   static std::shared_ptr<const Shader> Find(std::string_view name);

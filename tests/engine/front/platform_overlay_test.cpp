@@ -51,4 +51,21 @@ TEST(DebugOverlay, PaintsOnlyWhenToggledOn) {
   EXPECT_FALSE(overlay.visible());
 }
 
+// Games keep their counters and menus along the top: the overlay stays in the lower right.
+TEST(DebugOverlay, StandsInTheLowerRightCorner) {
+  World world;
+  world.screen() = {1280, 720};
+  DebugOverlay overlay;
+  overlay.Toggle();
+  Painter2D painter;
+  overlay.Paint(world, {}, painter);
+  ASSERT_FALSE(painter.vertices().empty());
+  for (const auto& v : painter.vertices()) {
+    EXPECT_GT(v.position.x, 1280 / 2);
+    EXPECT_GT(v.position.y, 720 / 2);
+    EXPECT_LE(v.position.x, 1280);
+    EXPECT_LE(v.position.y, 720);
+  }
+}
+
 }  // namespace

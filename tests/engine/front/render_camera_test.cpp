@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,33 @@ TEST(Camera, HooksRunOnEnabledComponentsOnly) {
   cam.CallPreRenderHooks();
   cam.CallPostRenderHooks();
   EXPECT_EQ(journal, (std::vector<std::string>{"pre", "post"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A camera set to keep the width of 16:9 sees as far to the sides on narrower screens, and
+// exactly as set at 16:9 and wider.
+TEST(Camera, NarrowScreensKeepTheWidthOfTheReferenceAspect) {
+  World world;
+  auto& obj = world.CreateObject("cam");
+  auto& cam = obj.AddComponent<Camera>();
+  cam.SetFieldOfView(50);
+  cam.SetWidthReferenceAspect(16.0f / 9.0f);
+  const Vec3 edge{5.0f * std::tan(25 * kDeg2Rad) * 16 / 9, 0, 5};  // right edge at 16:9, 5 ahead
+  for (Screen s : {Screen{1920, 1080}, Screen{2048, 1536}, Screen{720, 1280}, Screen{1080, 2340}}) {
+    world.screen() = s;
+    EXPECT_NEAR(cam.WorldToViewportPoint(edge).x, 1.0f, 1e-3f) << s.width << "x" << s.height;
+    EXPECT_NEAR(cam.ScreenToWorldPoint({static_cast<float>(s.width), s.height * 0.5f, 5}).x, edge.x, 1e-3f);
+  }
+  world.screen() = {2520, 1080};  // wider: the height is kept, the sides open
+  EXPECT_FLOAT_EQ(cam.effectiveFieldOfView(), 50);
+  EXPECT_LT(cam.WorldToViewportPoint(edge).x, 0.95f);
+  world.screen() = {720, 1280};
+  EXPECT_GT(cam.effectiveFieldOfView(), 100);
+  cam.SetWidthReferenceAspect(0);  // off
+  EXPECT_FLOAT_EQ(cam.effectiveFieldOfView(), 50);
 }
 
 }  // namespace

@@ -217,4 +217,39 @@ TEST_F(GlScene, DecalsSharingADrawCallEachTintTheirOwnSpot) {
   EXPECT_GT(between.g, 200);
 }
 
+// A box over a floor, lit from straight above: with the light's shadows on, the floor under the
+// box is dark and the floor beside it stays lit; with them off, both are alike.
+TEST_F(GlScene, AShadowCastingLightDarkensTheFloorUnderABox) {
+  GameObject& sun = world_->CreateObject("sun");
+  Light& light = sun.AddComponent<Light>();
+  light.SetAmbientColor({0.2f, 0.2f, 0.2f, 1});
+  light.SetShadowExtent(6);
+  sun.transform().SetEulerAngles({90, 0, 0});  // straight down
+  GameObject& floor = CreatePrimitive(*world_, PrimitiveType::Box, "floor", {1, 1, 1, 1});
+  floor.transform().SetLocalScale({10, 0.1f, 10});
+  floor.transform().SetPosition({0, -0.05f, 0});
+  GameObject& box = CreatePrimitive(*world_, PrimitiveType::Box, "box", {1, 0, 0, 1});
+  box.transform().SetPosition({0, 1.5f, 0});
+  camera_->transform().SetPosition({0, 8, -3});
+  camera_->transform().LookAt({0, 0, 0});
+  auto floorPixel = [&](Vec3 p) {
+    Vec3 s = camera_->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  // Under the box but seen past it, and well beside it.
+  const Vec3 under{0.3f, 0, -0.45f}, beside{2.5f, 0, 0};
+  Frame();
+  Rgba8 litUnder = floorPixel(under), litBeside = floorPixel(beside);
+  EXPECT_NEAR(litUnder.g, litBeside.g, 12) << "no shadows: the floor is lit alike";
+  light.SetShadows(true);
+  Frame();
+  Rgba8 shadowUnder = floorPixel(under), shadowBeside = floorPixel(beside);
+  EXPECT_LT(shadowUnder.g + 60, shadowBeside.g) << "the box's shadow";
+  EXPECT_NEAR(shadowBeside.g, litBeside.g, 12) << "the floor beside it keeps its light";
+  // A lit shader that casts none.
+  box.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Standard/No Shadow", {1, 0, 0, 1}));
+  Frame();
+  EXPECT_NEAR(floorPixel(under).g, litUnder.g, 12) << "no shadow from a shader that casts none";
+}
+
 }  // namespace
