@@ -157,7 +157,15 @@ float SlerpWeight(float t, float xm1) {
   constexpr float v[8] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, 6.0f / 13, 7.0f / 15, kOnePlusMu * 8 / 17};
   float tt = t * t;
   float f = 1.0f;
-  for (int i = 7; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  // Each term is smaller than the one before by at least |x - 1| / 2: near parallel ends, a few
+  // plain terms are already exact to float rounding.
+  if (xm1 > -1e-3f) {
+    for (int i = 2; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  } else if (xm1 > -3e-2f) {
+    for (int i = 4; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  } else {
+    for (int i = 7; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  }
   return t * f;
 }
 

@@ -81,8 +81,13 @@ TEST_F(RotationAccuracy, SlerpMatchesThePlainFormulaFromTinyToOppositeArcs) {
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     Quat a = RandomRotation();
-    // A quarter of the pairs almost parallel, a quarter almost opposite, the rest anywhere.
-    Quat b = i % 4 == 0 ? Near(a, 0.5f) : i % 4 == 1 ? Near(Quat(-a.x, -a.y, -a.z, -a.w), 170.0f) : RandomRotation();
+    // Pairs almost parallel, a few degrees apart (the series takes fewer terms there), almost
+    // opposite, and anywhere.
+    Quat b = i % 5 == 0   ? Near(a, 0.5f)
+             : i % 5 == 1 ? Near(a, 3.0f)
+             : i % 5 == 2 ? Near(a, 25.0f)
+             : i % 5 == 3 ? Near(Quat(-a.x, -a.y, -a.z, -a.w), 170.0f)
+                          : RandomRotation();
     float t = i % 10 == 0 ? static_cast<float>(i % 3) * 0.5f : Uniform(0, 1);
     Quat got = Slerp(a, b, t);
     double gap = Gap(got, PlainSlerp(D(a), D(b), t));
