@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include "app/bench/bench.h"
 #include "engine/anim/animator.h"
@@ -98,8 +99,17 @@ Vec3 FirePointPosition(int i, int k) {
   return {kCircleRadius * std::cos(a), kPointHeight, kCircleRadius * std::sin(a)};
 }
 
+// Processor time of this thread: unlike the wall clock, it does not count the time the machine
+// gave to other programs, so the ratios hold still on a busy machine.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Result {
   double wallSeconds = 0;
+  double cpuSeconds = 0;
   long shots = 0;
   long hits = 0;
   long coins = 0;
@@ -148,6 +158,7 @@ class EngineArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
+    double cpuStart = ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       world_.Step(kStep);
@@ -155,6 +166,7 @@ class EngineArena {
       r.peakObjects = std::max(r.peakObjects, world_.liveObjectCount());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakInFlight_;
     r.shots = shots_;
     r.hits = hits_;
@@ -313,6 +325,7 @@ class PlainArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
+    double cpuStart = ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       Step();
@@ -320,6 +333,7 @@ class PlainArena {
       r.peakObjects = std::max(r.peakObjects, liveProjectiles_ + coins_.size() + flashes_.size());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakProjectiles_;
     r.shots = shots_;
     r.hits = hits_;
@@ -585,9 +599,9 @@ struct Sides {
   double gamePeakMiB = 0;  // the process's peak after the first game run, before any other side
 };
 
-// ROUNDS alternating runs of the three versions; the wall times are the fastest of each, which
-// keeps the ratios steady on a busy machine. Every round does the same work, so the counts come
-// from the first.
+// ROUNDS alternating runs of the three versions; the wall and processor times are the fastest of
+// each, which keeps the ratios steady on a busy machine. Every round does the same work, so the
+// counts come from the first.
 Sides RunSides(int k, long rounds) {
   Sides s;
   for (long round = 0; round < rounds; ++round) {
@@ -603,12 +617,16 @@ Sides RunSides(int k, long rounds) {
     s.game.wallSeconds = std::min(s.game.wallSeconds, g.wallSeconds);
     s.twin.wallSeconds = std::min(s.twin.wallSeconds, t.wallSeconds);
     s.physics.wallSeconds = std::min(s.physics.wallSeconds, p.wallSeconds);
+    s.game.cpuSeconds = std::min(s.game.cpuSeconds, g.cpuSeconds);
+    s.twin.cpuSeconds = std::min(s.twin.cpuSeconds, t.cpuSeconds);
+    s.physics.cpuSeconds = std::min(s.physics.cpuSeconds, p.cpuSeconds);
   }
   return s;
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 double MicrosPerShot(const Result& r) { return r.shots > 0 ? r.wallSeconds * 1e6 / static_cast<double>(r.shots) : 0.0; }
+double CpuMicrosPerShot(const Result& r) { return r.shots > 0 ? r.cpuSeconds * 1e6 / static_cast<double>(r.shots) : 0.0; }
 
 void PrintSides(const char* bench, long k, const Sides& s) {
   const Result& game = s.game;
@@ -618,12 +636,14 @@ void PrintSides(const char* bench, long k, const Sides& s) {
       "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f game_peak_rss_mib=%.1f "
       "bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld bullet_peak_live_projectiles=%zu "
       "physics_wall_s=%.3f physics_shots=%ld physics_hits=%ld us_per_shot=%.2f bullet_us_per_shot=%.2f "
-      "physics_us_per_shot=%.2f ratio=%.2f ratio_to_physics=%.2f\n",
+      "physics_us_per_shot=%.2f ratio=%.2f ratio_to_physics=%.2f cpu_s=%.3f bullet_cpu_s=%.3f physics_cpu_s=%.3f "
+      "cpu_us_per_shot=%.2f cpu_ratio=%.2f cpu_ratio_to_physics=%.2f\n",
       bench, k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
       game.allocsPerStep, game.allocsPerStepMean, s.gamePeakMiB, plain.wallSeconds, plain.shots, plain.hits,
       plain.peakProjectiles, s.physics.wallSeconds, s.physics.shots, s.physics.hits, MicrosPerShot(game),
       MicrosPerShot(plain), MicrosPerShot(s.physics), Ratio(game.wallSeconds, plain.wallSeconds),
-      Ratio(game.wallSeconds, s.physics.wallSeconds));
+      Ratio(game.wallSeconds, s.physics.wallSeconds), game.cpuSeconds, plain.cpuSeconds, s.physics.cpuSeconds,
+      CpuMicrosPerShot(game), Ratio(game.cpuSeconds, plain.cpuSeconds), Ratio(game.cpuSeconds, s.physics.cpuSeconds));
   std::fflush(stdout);
 }
 
@@ -653,11 +673,12 @@ int ArenaScaling(const bench::Args& args) {
   for (long k : {1L, 10L, 50L, 200L}) {
     Sides s = RunSides(static_cast<int>(k), rounds);
     PrintSides("arena-scaling", k, s);
-    if (k == 50) perShot50 = MicrosPerShot(s.game);
-    if (k == 200) perShot200 = MicrosPerShot(s.game);
+    if (k == 50) perShot50 = CpuMicrosPerShot(s.game);
+    if (k == 200) perShot200 = CpuMicrosPerShot(s.game);
   }
-  std::printf("bench=arena-scaling-summary us_per_shot_K50=%.2f us_per_shot_K200=%.2f per_shot_K200_to_K50=%.2f\n",
-              perShot50, perShot200, Ratio(perShot200, perShot50));
+  std::printf(
+      "bench=arena-scaling-summary cpu_us_per_shot_K50=%.2f cpu_us_per_shot_K200=%.2f per_shot_K200_to_K50=%.2f\n",
+      perShot50, perShot200, Ratio(perShot200, perShot50));
   return 0;
 }
 
