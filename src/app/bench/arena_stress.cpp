@@ -1,8 +1,14 @@
 // arena-stress K: K auto-fire guns on a circle round a static target figure, 3600 physics steps
-// at 60 per second as fast as the machine allows, once with every real behaviour of the play
-// scene (arena manager, pool, gun, bullet, coin award, flying coins) and once as the same
-// scenario written directly on Bullet, in this binary, so the ratio is what matters.
-// Bullets are swept (continuous collision) on both sides, as the game's projectiles are.
+// at 60 per second as fast as the machine allows, run three ways in this binary, so the ratios
+// are what matters:
+//  - with every real behaviour of the play scene (arena manager, pool, gun, bullet, coin award,
+//    flying coins), on the engine;
+//  - its twin, the same scenario written directly on Bullet (coins are plain points with the
+//    same flight math);
+//  - physics alone: the twin's shots, hits and projectile lives with no coins and no flashes,
+//    the floor that no version of the game can go below.
+// Bullets are swept (continuous collision) on every side, as the game's projectiles are.
+// arena-scaling runs all three for K = 1, 10, 50, 200 and prints the cost per shot of each.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -13,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include "app/bench/bench.h"
 #include "engine/anim/animator.h"
@@ -90,8 +99,17 @@ Vec3 FirePointPosition(int i, int k) {
   return {kCircleRadius * std::cos(a), kPointHeight, kCircleRadius * std::sin(a)};
 }
 
+// Processor time of this thread: unlike the wall clock, it does not count the time the machine
+// gave to other programs, so the ratios hold still on a busy machine.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Result {
   double wallSeconds = 0;
+  double cpuSeconds = 0;
   long shots = 0;
   long hits = 0;
   long coins = 0;
@@ -140,6 +158,7 @@ class EngineArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
+    double cpuStart = ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       world_.Step(kStep);
@@ -147,6 +166,7 @@ class EngineArena {
       r.peakObjects = std::max(r.peakObjects, world_.liveObjectCount());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakInFlight_;
     r.shots = shots_;
     r.hits = hits_;
@@ -280,12 +300,19 @@ class EngineArena {
 
 // ---------------------------------------------------------------- directly on Bullet
 
+// What the hand-written versions do besides the physics.
+enum class PlainWork {
+  Twin,         // everything the game does: coins that fly, flashes that expire
+  PhysicsOnly,  // shots, hits and projectile lives only
+};
+
 // The same work without the engine: shooters aim, fire spread shots from a growing pool of
 // sphere bodies, hits on the figure pay and spawn coins that fly to the coin point, bullets come
-// back after a hit or after 5 s, muzzle and hit flashes live 0.3 s.
+// back after a hit or after 5 s, muzzle and hit flashes live 0.3 s. Physics alone keeps the
+// random draws of the coins it does not make, so that its shots fly exactly as the twin's.
 class PlainArena {
  public:
-  explicit PlainArena(int k) : k_(k), rng_(kSeed) {}
+  PlainArena(int k, PlainWork work) : k_(k), work_(work), rng_(kSeed) {}
   ~PlainArena() {
     for (auto& p : projectiles_)
       if (p.inWorld) world_->removeRigidBody(p.body.get());
@@ -298,6 +325,7 @@ class PlainArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
+    double cpuStart = ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       Step();
@@ -305,6 +333,7 @@ class PlainArena {
       r.peakObjects = std::max(r.peakObjects, liveProjectiles_ + coins_.size() + flashes_.size());
     }
     r.wallSeconds = bench::Seconds(start);
+    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakProjectiles_;
     r.shots = shots_;
     r.hits = hits_;
@@ -413,9 +442,11 @@ class PlainArena {
     p.body->applyCentralForce(Bt(f));
   }
 
+  bool gameWork() const { return work_ == PlainWork::Twin; }
+
   void Fire(Shooter& s, double now) {
     Vec3 muzzle = s.position + s.rotation * kMuzzleOffset;
-    flashes_.push_back(now + kEffectLifetime);
+    if (gameWork()) flashes_.push_back(now + kEffectLifetime);
     ++shots_;
     int index = Draw();
     Projectile& p = projectiles_[static_cast<size_t>(index)];
@@ -438,9 +469,9 @@ class PlainArena {
     for (int i = 0; i < kScore / 5 + 1; ++i) {
       Vec3 e{static_cast<float>(rng_.Range(0, 360)), static_cast<float>(rng_.Range(0, 360)),
              static_cast<float>(rng_.Range(0, 360))};
-      coins_.push_back({kPlayerPoint, Quat::Euler(e), Quat::Identity(), now + kCoinLifetime});
+      if (gameWork()) coins_.push_back({kPlayerPoint, Quat::Euler(e), Quat::Identity(), now + kCoinLifetime});
     }
-    flashes_.push_back(now + kEffectLifetime);
+    if (gameWork()) flashes_.push_back(now + kEffectLifetime);
     world_->removeRigidBody(p.body.get());  // collider off: out of the world
     p.inWorld = false;
     returns_.push_back({p.body->getUserIndex(), now});
@@ -521,6 +552,7 @@ class PlainArena {
   static Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
   int k_;
+  PlainWork work_;
   engine::Random rng_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
@@ -555,37 +587,102 @@ long ParseCount(const std::string& text, long lo, long hi) {
   return v;
 }
 
-// arena-stress K [ROUNDS]: ROUNDS (default 3) alternating runs of both versions; the wall times
-// are the fastest of each, which keeps the ratio steady on a busy machine. Every round does the
-// same work, so the counts come from the first.
+// Peak resident memory of the process so far, in MiB.
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+struct Sides {
+  Result game, twin, physics;
+  double gamePeakMiB = 0;  // the process's peak after the first game run, before any other side
+};
+
+// ROUNDS alternating runs of the three versions; the wall and processor times are the fastest of
+// each, which keeps the ratios steady on a busy machine. Every round does the same work, so the
+// counts come from the first.
+Sides RunSides(int k, long rounds) {
+  Sides s;
+  for (long round = 0; round < rounds; ++round) {
+    Result g = EngineArena(k).Run();
+    if (round == 0) s.gamePeakMiB = PeakResidentMiB();
+    Result t = PlainArena(k, PlainWork::Twin).Run();
+    Result p = PlainArena(k, PlainWork::PhysicsOnly).Run();
+    if (round == 0) {
+      s.game = g;
+      s.twin = t;
+      s.physics = p;
+    }
+    s.game.wallSeconds = std::min(s.game.wallSeconds, g.wallSeconds);
+    s.twin.wallSeconds = std::min(s.twin.wallSeconds, t.wallSeconds);
+    s.physics.wallSeconds = std::min(s.physics.wallSeconds, p.wallSeconds);
+    s.game.cpuSeconds = std::min(s.game.cpuSeconds, g.cpuSeconds);
+    s.twin.cpuSeconds = std::min(s.twin.cpuSeconds, t.cpuSeconds);
+    s.physics.cpuSeconds = std::min(s.physics.cpuSeconds, p.cpuSeconds);
+  }
+  return s;
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+double MicrosPerShot(const Result& r) { return r.shots > 0 ? r.wallSeconds * 1e6 / static_cast<double>(r.shots) : 0.0; }
+double CpuMicrosPerShot(const Result& r) { return r.shots > 0 ? r.cpuSeconds * 1e6 / static_cast<double>(r.shots) : 0.0; }
+
+void PrintSides(const char* bench, long k, const Sides& s) {
+  const Result& game = s.game;
+  const Result& plain = s.twin;
+  std::printf(
+      "bench=%s K=%ld steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
+      "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f game_peak_rss_mib=%.1f "
+      "bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld bullet_peak_live_projectiles=%zu "
+      "physics_wall_s=%.3f physics_shots=%ld physics_hits=%ld us_per_shot=%.2f bullet_us_per_shot=%.2f "
+      "physics_us_per_shot=%.2f ratio=%.2f ratio_to_physics=%.2f cpu_s=%.3f bullet_cpu_s=%.3f physics_cpu_s=%.3f "
+      "cpu_us_per_shot=%.2f cpu_ratio=%.2f cpu_ratio_to_physics=%.2f\n",
+      bench, k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
+      game.allocsPerStep, game.allocsPerStepMean, s.gamePeakMiB, plain.wallSeconds, plain.shots, plain.hits,
+      plain.peakProjectiles, s.physics.wallSeconds, s.physics.shots, s.physics.hits, MicrosPerShot(game),
+      MicrosPerShot(plain), MicrosPerShot(s.physics), Ratio(game.wallSeconds, plain.wallSeconds),
+      Ratio(game.wallSeconds, s.physics.wallSeconds), game.cpuSeconds, plain.cpuSeconds, s.physics.cpuSeconds,
+      CpuMicrosPerShot(game), Ratio(game.cpuSeconds, plain.cpuSeconds), Ratio(game.cpuSeconds, s.physics.cpuSeconds));
+  std::fflush(stdout);
+}
+
+void PrintUsage(const char* bench, const char* usage) { std::fprintf(stderr, "%s: usage: %s\n", bench, usage); }
+
+// arena-stress K [ROUNDS]: K from 1 to 10000, ROUNDS (default 3) from 1 to 100.
 int ArenaStress(const bench::Args& args) {
   long k = args.size() > 0 ? ParseCount(args[0], 1, 10000) : 10;
   long rounds = args.size() > 1 ? ParseCount(args[1], 1, 100) : 3;
   if (k < 0 || rounds < 0) {
-    std::fprintf(stderr, "arena-stress: usage: arena-stress K [ROUNDS], K from 1 to 10000, ROUNDS from 1 to 100\n");
+    PrintUsage("arena-stress", "arena-stress K [ROUNDS], K from 1 to 10000, ROUNDS from 1 to 100");
     return 2;
   }
-  Result game, plain;
-  for (long round = 0; round < rounds; ++round) {
-    Result g = EngineArena(static_cast<int>(k)).Run();
-    Result p = PlainArena(static_cast<int>(k)).Run();
-    if (round == 0) {
-      game = g;
-      plain = p;
-    }
-    game.wallSeconds = std::min(game.wallSeconds, g.wallSeconds);
-    plain.wallSeconds = std::min(plain.wallSeconds, p.wallSeconds);
+  PrintSides("arena-stress", k, RunSides(static_cast<int>(k), rounds));
+  return 0;
+}
+
+// arena-scaling [ROUNDS]: the three sides for K = 1, 10, 50 and 200, one line each; the cost
+// per shot should stay flat as K grows. The last line compares K=200 with K=50.
+int ArenaScaling(const bench::Args& args) {
+  long rounds = args.size() > 0 ? ParseCount(args[0], 1, 100) : 1;
+  if (rounds < 0 || args.size() > 1) {
+    PrintUsage("arena-scaling", "arena-scaling [ROUNDS], ROUNDS from 1 to 100");
+    return 2;
+  }
+  double perShot50 = 0, perShot200 = 0;
+  for (long k : {1L, 10L, 50L, 200L}) {
+    Sides s = RunSides(static_cast<int>(k), rounds);
+    PrintSides("arena-scaling", k, s);
+    if (k == 50) perShot50 = CpuMicrosPerShot(s.game);
+    if (k == 200) perShot200 = CpuMicrosPerShot(s.game);
   }
   std::printf(
-      "bench=arena-stress K=%ld steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
-      "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld "
-      "bullet_peak_live_projectiles=%zu ratio=%.2f\n",
-      k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
-      game.allocsPerStep, game.allocsPerStepMean, plain.wallSeconds, plain.shots, plain.hits, plain.peakProjectiles,
-      plain.wallSeconds > 0 ? game.wallSeconds / plain.wallSeconds : 0.0);
+      "bench=arena-scaling-summary cpu_us_per_shot_K50=%.2f cpu_us_per_shot_K200=%.2f per_shot_K200_to_K50=%.2f\n",
+      perShot50, perShot200, Ratio(perShot200, perShot50));
   return 0;
 }
 
 }  // namespace
 
 static bench::Registrar r("arena-stress", ArenaStress, false);
+static bench::Registrar scaling("arena-scaling", ArenaScaling, false);

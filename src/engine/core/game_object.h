@@ -95,7 +95,7 @@ class GameObject : public Object {
       if (auto* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
   }
-  std::span<const std::unique_ptr<Component>> components() const { return components_; }
+  std::span<const std::unique_ptr<Component>> components() const { return {components_.data(), components_.size()}; }
 
   // Every component with a handler of that name runs it; no handler is no error.
   // Returns whether any component handled it.
@@ -120,7 +120,8 @@ class GameObject : public Object {
   bool removing_ = false;       // its removal steps are running
   uint64_t serial_ = 0;
   size_t storeIndex_ = 0;  // position in the world's object list
-  std::vector<std::unique_ptr<Component>> components_;
+  // From the object pool, beside the objects themselves.
+  std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>> components_;
 };
 
 template <class T>

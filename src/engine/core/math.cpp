@@ -1,19 +1,52 @@
 #include "engine/core/math.h"
 
 namespace engine {
+namespace {
+
+// Sine and cosine of half an angle in degrees. A zero angle, the most common one in Euler
+// angles, costs no call: its values are exact.
+struct HalfTurn {
+  float s = 0, c = 1;
+  explicit HalfTurn(float degrees) {
+    if (degrees == 0) return;
+    float half = degrees * kDeg2Rad * 0.5f;
+    s = std::sin(half);
+    c = std::cos(half);
+  }
+};
+
+// Brings a quaternion that is already close to unit length (within 1e-3) back to it with one
+// Newton step of 1/sqrt, which is exact to float rounding there; anything else is normalised
+// the long way.
+Quat Renormalized(Quat q) {
+  float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (std::fabs(n - 1.0f) > 1e-3f) return q.Normalized();
+  float k = 1.5f - 0.5f * n;
+  return {q.x * k, q.y * k, q.z * k, q.w * k};
+}
+
+// v / |v|, or zero for a vector too short to have a direction.
+Vec3 Unit(Vec3 v) {
+  float l = v.Length();
+  if (!(l > 1e-8f)) return {};
+  float inv = 1.0f / l;
+  return {v.x * inv, v.y * inv, v.z * inv};
+}
+
+}  // namespace
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.Normalized();
-  float half = degrees * kDeg2Rad * 0.5f;
-  float s = std::sin(half);
-  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  HalfTurn h(degrees);
+  return {n.x * h.s, n.y * h.s, n.z * h.s, h.c};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-  Quat qx = AngleAxis(xDeg, Vec3::Right());
-  Quat qy = AngleAxis(yDeg, Vec3::Up());
-  Quat qz = AngleAxis(zDeg, Vec3::Forward());
-  return qy * qx * qz;
+  // qy * qx * qz written out: each factor turns about one axis, so most products are zero.
+  HalfTurn hx(xDeg), hy(yDeg), hz(zDeg);
+  Quat yx{hy.c * hx.s, hy.s * hx.c, -hy.s * hx.s, hy.c * hx.c};
+  return {yx.x * hz.c + yx.y * hz.s, yx.y * hz.c - yx.x * hz.s, yx.w * hz.s + yx.z * hz.c,
+          yx.w * hz.c - yx.z * hz.s};
 }
 
 namespace {
@@ -23,22 +56,29 @@ Quat FromBasis(Vec3 x, Vec3 y, Vec3 z) {
   float m00 = x.x, m01 = y.x, m02 = z.x;
   float m10 = x.y, m11 = y.y, m12 = z.y;
   float m20 = x.z, m21 = y.z, m22 = z.z;
+  // One square root and one division: the largest component comes from the root, the others
+  // are multiplied by 1 / (4 * largest).
   float trace = m00 + m11 + m22;
   Quat q;
   if (trace > 0) {
     float s = std::sqrt(trace + 1.0f) * 2;
-    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    float inv = 1.0f / s;
+    q = {(m21 - m12) * inv, (m02 - m20) * inv, (m10 - m01) * inv, 0.25f * s};
   } else if (m00 > m11 && m00 > m22) {
     float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    float inv = 1.0f / s;
+    q = {0.25f * s, (m01 + m10) * inv, (m02 + m20) * inv, (m21 - m12) * inv};
   } else if (m11 > m22) {
     float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    float inv = 1.0f / s;
+    q = {(m01 + m10) * inv, 0.25f * s, (m12 + m21) * inv, (m02 - m20) * inv};
   } else {
     float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    float inv = 1.0f / s;
+    q = {(m02 + m20) * inv, (m12 + m21) * inv, 0.25f * s, (m10 - m01) * inv};
   }
-  return q.Normalized();
+  // The basis is orthonormal to float rounding, so the result is of unit length within it.
+  return Renormalized(q);
 }
 
 float WrapDegrees(float d) {
@@ -51,14 +91,14 @@ float WrapDegrees(float d) {
 }  // namespace
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
-  Vec3 z = forward.Normalized();
+  Vec3 z = Unit(forward);
   if (z.SqrLength() < 1e-12f) return Identity();
   Vec3 x = Cross(up, z);
   if (x.SqrLength() < 1e-10f) {
     // Forward is parallel to up: any perpendicular right axis will do.
     x = Cross(std::fabs(z.y) < 0.9f ? Vec3::Up() : Vec3::Forward(), z);
   }
-  x = x.Normalized();
+  x = Unit(x);
   Vec3 y = Cross(z, x);
   return FromBasis(x, y, z);
 }
@@ -78,8 +118,9 @@ Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
 
 Quat Quat::Normalized() const {
   float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l < 1e-12f) return Identity();
-  return {x / l, y / l, z / l, w / l};
+  if (!(l >= 1e-12f)) return Identity();
+  float inv = 1.0f / l;
+  return {x * inv, y * inv, z * inv, w * inv};
 }
 
 Vec3 Quat::EulerAngles() const {
@@ -104,6 +145,35 @@ Vec3 Quat::EulerAngles() const {
   return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
 }
 
+namespace {
+
+// sin(t * theta) / sin(theta) as a polynomial in cos(theta) = x, for x in [0, 1] and t in [0, 1]
+// (D. Eberly, "A Fast and Accurate Algorithm for Computing SLERP"): eight terms of the series,
+// the last one corrected so that the error stays within float rounding over the whole range.
+float SlerpWeight(float t, float xm1) {
+  constexpr float kOnePlusMu = 1.90110745351730037f;
+  constexpr float u[8] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),  1.0f / (4 * 9),
+                          1.0f / (5 * 11), 1.0f / (6 * 13), 1.0f / (7 * 15), kOnePlusMu / (8 * 17)};
+  constexpr float v[8] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, 6.0f / 13, 7.0f / 15, kOnePlusMu * 8 / 17};
+  float tt = t * t;
+  float f = 1.0f;
+  // Each term is smaller than the one before by at least |x - 1| / 2: near parallel ends, a few
+  // plain terms are already exact to float rounding.
+  if (xm1 > -1e-3f) {
+    for (int i = 2; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  } else if (xm1 > -3e-2f) {
+    for (int i = 4; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  } else {
+    for (int i = 7; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  }
+  return t * f;
+}
+
+// Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
+constexpr float kWideArc = 0.6f;
+
+}  // namespace
+
 Quat Slerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
   float d = Dot(a, b);
@@ -111,15 +181,25 @@ Quat Slerp(Quat a, Quat b, float t) {
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;
   }
-  if (d > 0.9995f) {
-    Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
-    return r.Normalized();
+  if (d < kWideArc) {
+    // A wide arc is split at its midpoint (the sum of the ends) and the half that holds t is
+    // interpolated instead: its cosine is at least cos 45 degrees, where the series is exact.
+    float inv = 1.0f / std::sqrt(2.0f + 2.0f * d);
+    Quat mid{(a.x + b.x) * inv, (a.y + b.y) * inv, (a.z + b.z) * inv, (a.w + b.w) * inv};
+    if (t <= 0.5f) {
+      b = mid;
+      t *= 2.0f;
+    } else {
+      a = mid;
+      t = 2.0f * t - 1.0f;
+    }
+    d = std::sqrt(0.5f + 0.5f * d);
   }
-  float theta = std::acos(d);
-  float s = std::sin(theta);
-  float wa = std::sin((1 - t) * theta) / s;
-  float wb = std::sin(t * theta) / s;
-  return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+  // Inputs a little off unit length can push the cosine past 1; the series wants it in [0, 1].
+  float xm1 = std::min(d, 1.0f) - 1.0f;
+  float wa = SlerpWeight(1.0f - t, xm1);
+  float wb = SlerpWeight(t, xm1);
+  return Renormalized({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 float Angle(Quat a, Quat b) {

@@ -4,8 +4,11 @@
 // is gone, so "if the object still exists" is simply `if (ref)`.
 #include <cstdint>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/object_pool.h"
 
 namespace engine {
 
@@ -51,6 +54,16 @@ class Object {
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { HandleTable::Release(id_); }
   HandleId id() const { return id_; }
+
+  // Scene objects and components live in the object pool (see object_pool.h). The sized
+  // delete receives the size of the most derived type through the virtual destructor.
+  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::Free(p, size); }
+  // Types that ask for more alignment than the pool's 16 bytes use the plain heap.
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
  private:
   HandleId id_;

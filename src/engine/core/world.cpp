@@ -74,6 +74,9 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent, CloneScop
   obj.transform_.localScale_ = src.transform_.localScale_;
   scope.Map(src, obj);
   scope.Map(src.transform_, obj.transform_);
+  // Sized once: a copy grows no list step by step.
+  obj.components_.reserve(src.components_.size());
+  obj.transform_.children_.reserve(src.transform_.children_.size());
   // By index: a copy constructor may add to these lists (one that makes a copy itself).
   for (size_t i = 0; i < src.components_.size(); ++i) {
     const Component& c = *src.components_[i];
@@ -266,10 +269,22 @@ void World::RunTicks(int list, void (Component::*hook)()) {
   auto& ticks = ticks_[list];
   size_t n = ticks.size();  // components enabled during the loop tick from the next one
   for (size_t i = 0; i < n; ++i) {
+    PrefetchAhead(ticks, i, n);
     Component* c = ticks[i];
     if (c && c->started_) (c->*hook)();
   }
   CompactTicks(list);
+}
+
+// A tick reads the component and then its object's transform, both somewhere in memory: ask for
+// the component a few ticks ahead, and for the transform of one that was asked for earlier, so
+// that neither waits on memory when its turn comes.
+void World::PrefetchAhead(const std::vector<Component*>& ticks, size_t i, size_t n) {
+  constexpr size_t kAhead = 4;
+  if (i + 2 * kAhead < n)
+    if (const Component* far = ticks[i + 2 * kAhead]) __builtin_prefetch(far);
+  if (i + kAhead < n)
+    if (const Component* near = ticks[i + kAhead]) __builtin_prefetch(near->transform_);
 }
 
 void World::CompactTicks(int list) {

@@ -209,6 +209,7 @@ class World {
   void QueueStart(Component& c);
   void RunPendingStarts();
   void RunTicks(int list, void (Component::*hook)());
+  static void PrefetchAhead(const std::vector<Component*>& ticks, size_t i, size_t n);
   void CompactTicks(int list);
   void FixedStep();
 
