@@ -19,6 +19,7 @@
 #include "game/publisher/ClientIdeMessage.h"
 #include "game/publisher/LoadFromFileExample.h"
 #include "game/publisher/base64.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -188,6 +189,36 @@ TEST_F(Loader, ASecondRunIsServedFromTheCache) {
   EXPECT_EQ(Scene(), "next");
   EXPECT_EQ(Cache().fetches(), 0);
   EXPECT_TRUE(Cache().FindEntry("title"));
+}
+
+TEST_F(Loader, PackagesOverHttpLoadAFailingOneLogsItsErrorAndTheSecondRunNeedsNoServer) {
+  testnet::HttpTestServer server;
+  ASSERT_TRUE(server.running());
+  const Bytes package = PackageOf("title", "from the web");
+  server.Serve("/a.cpkg", testnet::Route::Ok("application/octet-stream", std::string(package.begin(), package.end())));
+  server.Serve("/missing.cpkg", testnet::Route::Status(404, "not here"));
+
+  HostSends(JsonList({server.Url("/missing.cpkg"), server.Url("/a.cpkg")}));
+  Run();
+  EXPECT_EQ(Scene(), "start");
+  EXPECT_TRUE(log.Contains("package '" + server.Url("/missing.cpkg") + "' version 1: the server answered HTTP 404"));
+  EXPECT_TRUE(Cache().loaded().empty());
+
+  Open();
+  HostSends(JsonList({server.Url("/a.cpkg")}));
+  Run();
+  ASSERT_EQ(Scene(), "next");
+  EXPECT_EQ(Cache().fetches(), 1);
+
+  server.Serve("/a.cpkg", testnet::Route::Status(404, "gone"));
+  Open();
+  HostSends(JsonList({server.Url("/a.cpkg")}));
+  Run();
+  EXPECT_EQ(Scene(), "next");
+  EXPECT_EQ(Cache().fetches(), 0);
+  auto title = Cache().FindEntry("title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(std::string(title->begin(), title->end()), "from the web");
 }
 
 TEST_F(Loader, PicturesInAPackageBecomeTheReceiversDefaultPictures) {

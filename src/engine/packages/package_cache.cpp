@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/packages/file_worker.h"
+#include "engine/platform/web_requests.h"
 
 namespace engine {
 namespace {
@@ -41,8 +42,8 @@ std::string FilePathOf(std::string_view address) {
 }
 
 // At most `maxBytes` of a regular file; a longer or endless file is an error, not read to its end.
-FetchResult ReadFileBounded(const std::string& path, size_t maxBytes) {
-  FetchResult result;
+PackageFetchResult ReadFileBounded(const std::string& path, size_t maxBytes) {
+  PackageFetchResult result;
   std::error_code ec;
   if (path.empty()) return {{}, "no file path"};
   if (!fs::is_regular_file(path, ec)) {
@@ -88,6 +89,31 @@ uint64_t Fnv1a64(std::string_view text) {
   return h;
 }
 
+// Hands http and https packages to the world's downloader. Its answers come on the main thread;
+// the cache posts them on to its own inbox like every other fetcher's.
+void FetchOverTheWeb(PackageCache& cache, World& world) {
+  PackageFetcher web = [&world](const std::string& address, size_t maxBytes, PackageFetchDone done) {
+    FetchOptions options;
+    options.limits.maxBytes = maxBytes;
+    options.limits.timeoutMs = PackageCache::kWebTimeoutMs;
+    WebRequests::Of(world).Fetch(
+        address,
+        [done = std::move(done)](engine::FetchResult&& r) {
+          if (r.ok) done({std::move(r.body), ""});
+          else done({{}, r.error.empty() ? "the download failed" : r.error});
+        },
+        std::move(options));
+  };
+  cache.SetFetcher("http", web);
+  cache.SetFetcher("https", std::move(web));
+}
+
+PackageCache& AddTo(World& world, std::string folder) {
+  PackageCache& cache = world.AddSystem<PackageCache>(std::move(folder));
+  FetchOverTheWeb(cache, world);
+  return cache;
+}
+
 }  // namespace
 
 PackageCache& PackageCache::Of(World& world) {
@@ -95,7 +121,7 @@ PackageCache& PackageCache::Of(World& world) {
   const std::string& settings = world.settings().path();
   std::string folder;
   if (!settings.empty()) folder = (fs::path(settings).parent_path() / "packages").string();
-  return world.AddSystem<PackageCache>(std::move(folder));
+  return AddTo(world, std::move(folder));
 }
 
 PackageCache& PackageCache::Install(World& world, std::string folder) {
@@ -103,19 +129,19 @@ PackageCache& PackageCache::Install(World& world, std::string folder) {
     if (cache->folder() != folder) Log::Warning("package cache: already open on '", cache->folder(), "'; kept");
     return *cache;
   }
-  return world.AddSystem<PackageCache>(std::move(folder));
+  return AddTo(world, std::move(folder));
 }
 
 PackageCache::PackageCache(std::string folder)
     : folder_(std::move(folder)), inbox_(std::make_shared<MainThreadInbox>()), worker_(std::make_unique<FileWorker>()) {
   FileWorker* worker = worker_.get();
-  auto local = [worker](std::string path, size_t maxBytes, FetchDone done) {
+  auto local = [worker](std::string path, size_t maxBytes, PackageFetchDone done) {
     worker->Queue([path = std::move(path), maxBytes, done = std::move(done)] { done(ReadFileBounded(path, maxBytes)); });
   };
-  fetchers_[""] = [local](const std::string& address, size_t maxBytes, FetchDone done) {
+  fetchers_[""] = [local](const std::string& address, size_t maxBytes, PackageFetchDone done) {
     local(address, maxBytes, std::move(done));
   };
-  fetchers_["file"] = [local](const std::string& address, size_t maxBytes, FetchDone done) {
+  fetchers_["file"] = [local](const std::string& address, size_t maxBytes, PackageFetchDone done) {
     local(FilePathOf(address), maxBytes, std::move(done));
   };
   OpenFolder();
@@ -153,7 +179,7 @@ void PackageCache::BecomeReady(bool onDisk) {
 
 void PackageCache::FrameInput(World&) { inbox_->RunPosted(); }
 
-void PackageCache::SetFetcher(std::string scheme, Fetcher fetcher) {
+void PackageCache::SetFetcher(std::string scheme, PackageFetcher fetcher) {
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   fetchers_[std::move(scheme)] = std::move(fetcher);
 }
@@ -194,7 +220,7 @@ void PackageCache::ReadCached(Request request) {
     std::optional<std::vector<std::uint8_t>> bytes;
     std::error_code ec;
     if (fs::exists(path, ec)) {
-      FetchResult read = ReadFileBounded(path, ContentPackage::kMaxFileBytes);
+      PackageFetchResult read = ReadFileBounded(path, ContentPackage::kMaxFileBytes);
       bytes = read.error.empty() ? std::move(read.bytes) : std::vector<std::uint8_t>{};
     }
     inbox->Post([this, r = std::move(r), bytes = std::move(bytes)]() mutable { CachedRead(std::move(r), std::move(bytes)); });
@@ -230,12 +256,12 @@ void PackageCache::Fetch(Request request) {
   ++fetches_;
   const std::string address = request.address;
   auto pending = std::make_shared<Request>(std::move(request));
-  it->second(address, ContentPackage::kMaxFileBytes, [this, pending, inbox = inbox_](FetchResult result) {
+  it->second(address, ContentPackage::kMaxFileBytes, [this, pending, inbox = inbox_](PackageFetchResult result) {
     inbox->Post([this, pending, result = std::move(result)]() mutable { Fetched(std::move(*pending), std::move(result)); });
   });
 }
 
-void PackageCache::Fetched(Request request, FetchResult result) {
+void PackageCache::Fetched(Request request, PackageFetchResult result) {
   if (!result.error.empty()) {
     Answer(std::move(request), std::move(result.error), false);
     return;

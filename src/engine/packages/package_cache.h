@@ -9,9 +9,10 @@
 // background thread; the cache becomes ready once its folder is there, and every answer is
 // given on the main thread in a later frame, never inside the call that asked.
 //
-// Fetching is pluggable by address scheme. Built in: plain file paths and "file:" addresses.
-// Another scheme ("https") gets a Fetcher through SetFetcher; a fetcher may call its FetchDone
-// from any thread, once.
+// Fetching is pluggable by address scheme. Built in: plain file paths and "file:" addresses; the
+// world's cache (Of, Install) also fetches "http:" and "https:" through the world's downloader
+// (WebRequests), with a package's own size cap and time-out. Another scheme gets a
+// PackageFetcher through SetFetcher; a fetcher may call its PackageFetchDone from any thread, once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,13 +32,13 @@ namespace engine {
 class FileWorker;
 class MainThreadInbox;
 
-struct FetchResult {
+struct PackageFetchResult {
   std::vector<std::uint8_t> bytes;
   std::string error;  // empty: bytes are the whole resource
 };
-using FetchDone = std::function<void(FetchResult)>;
+using PackageFetchDone = std::function<void(PackageFetchResult)>;
 // Fetches at most `maxBytes` from `address` (more is an error) and calls `done` once.
-using Fetcher = std::function<void(const std::string& address, std::size_t maxBytes, FetchDone done)>;
+using PackageFetcher = std::function<void(const std::string& address, std::size_t maxBytes, PackageFetchDone done)>;
 
 struct PackageResult {
   std::string address;
@@ -55,6 +56,10 @@ class PackageCache : public System {
   // Adds the world's cache with its folder (empty: memory only); an existing one is kept.
   static PackageCache& Install(World& world, std::string folder);
 
+  // How long one package download over the network may take: a whole package is far larger
+  // than a picture.
+  static constexpr long kWebTimeoutMs = 60000;
+
   explicit PackageCache(std::string folder);
   ~PackageCache() override;
 
@@ -63,7 +68,7 @@ class PackageCache : public System {
 
   // Requests before the cache is ready wait for it. `done` runs on the main thread, later.
   void Download(std::string address, int version, PackageDone done);
-  void SetFetcher(std::string scheme, Fetcher fetcher);
+  void SetFetcher(std::string scheme, PackageFetcher fetcher);
 
   // A registered entry's bytes; nothing when no loaded package has an entry of that name.
   std::optional<std::span<const std::uint8_t>> FindEntry(std::string_view name) const;
@@ -90,7 +95,7 @@ class PackageCache : public System {
   void ReadCached(Request request);
   void CachedRead(Request request, std::optional<std::vector<std::uint8_t>> bytes);
   void Fetch(Request request);
-  void Fetched(Request request, FetchResult result);
+  void Fetched(Request request, PackageFetchResult result);
   bool Register(const Request& request, std::span<const std::uint8_t> bytes, std::string& error);
   void Store(const Request& request, std::vector<std::uint8_t> bytes);
   void Answer(Request request, std::string error, bool fromCache);
@@ -101,7 +106,7 @@ class PackageCache : public System {
   bool ready_ = false;
   bool onDisk_ = false;
   std::vector<Request> waiting_;
-  std::map<std::string, Fetcher, std::less<>> fetchers_;
+  std::map<std::string, PackageFetcher, std::less<>> fetchers_;
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> entries_;
   std::map<std::string, bool, std::less<>> loadedKeys_;
   std::vector<std::string> loadedOrder_;

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/content_package.h"
 #include "engine/packages/package_cache.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ TEST_F(Cache, AnotherSchemeGoesToItsFetcherWhichMayAnswerFromAnyThread) {
   PackageCache& cache = PackageCache::Install(world, CacheFolder());
   std::vector<std::string> asked;
   std::vector<std::thread> threads;
-  cache.SetFetcher("HTTPS", [&](const std::string& address, size_t maxBytes, engine::FetchDone done) {
+  cache.SetFetcher("HTTPS", [&](const std::string& address, size_t maxBytes, engine::PackageFetchDone done) {
     asked.push_back(address);
     EXPECT_EQ(maxBytes, ContentPackage::kMaxFileBytes);
     threads.emplace_back([done] { done({TwoEntries(), ""}); });
@@ -265,6 +266,81 @@ TEST(PackageCacheNames, KeepSafeLettersADigestAndTheVersion) {
   EXPECT_EQ(a.find('/'), std::string::npos);
   EXPECT_NE(PackageCache::CacheFileName("/one/p.cpkg", 1), PackageCache::CacheFileName("/two/p.cpkg", 1));
   EXPECT_NE(PackageCache::CacheFileName("/one/p.cpkg", 1), PackageCache::CacheFileName("/one/p.cpkg", 2));
+}
+
+// --- packages over the network, through the world's downloader ---
+
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Larger than a picture may be (8 MiB), as a package may be.
+Bytes LargePackage() {
+  return Package({{"first.bin", Bytes(5u << 20, 0x11)}, {"second.bin", Bytes(5u << 20, 0x22)}});
+}
+
+TEST_F(Cache, AnHttpPackageLargerThanAPictureLoadsAndTheSecondRequestComesFromTheFolder) {
+  testnet::HttpTestServer server;
+  ASSERT_TRUE(server.running());
+  const Bytes large = LargePackage();
+  ASSERT_GT(large.size(), 8u << 20);
+  server.Serve("/packs/large.cpkg", testnet::Route::Ok("application/octet-stream", AsText(large)));
+  const std::string address = server.Url("/packs/large.cpkg");
+  {
+    engine::World world;
+    PackageCache& cache = PackageCache::Install(world, CacheFolder());
+    auto answer = Download(world, cache, address);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->error, "");
+    EXPECT_FALSE(answer->fromCache);
+    EXPECT_EQ(cache.fetches(), 1);
+    auto entry = cache.FindEntry("second.bin");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->size(), 5u << 20);
+  }
+  server.Serve("/packs/large.cpkg", testnet::Route::Status(404, "gone"));  // only the folder has it now
+  engine::World world;
+  PackageCache& cache = PackageCache::Install(world, CacheFolder());
+  auto again = Download(world, cache, address);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->error, "");
+  EXPECT_TRUE(again->fromCache);
+  EXPECT_EQ(cache.fetches(), 0);
+  EXPECT_TRUE(cache.FindEntry("first.bin"));
+}
+
+TEST_F(Cache, TheWorldsOwnCacheFetchesHttpsToo) {
+  // No TLS server here: what matters is that the address reaches the downloader, which answers
+  // with its own words instead of the cache's "no way to fetch".
+  engine::World world;
+  auto answer = Download(world, PackageCache::Of(world), "https://127.0.0.1:1/none.cpkg");
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->error, "");
+  EXPECT_EQ(answer->error.find("no way to fetch"), std::string::npos) << answer->error;
+}
+
+TEST_F(Cache, BadHttpAnswersAreErrorsThatSayWhatWentWrongAndRegisterNothing) {
+  testnet::HttpTestServer server;
+  ASSERT_TRUE(server.running());
+  Bytes tooLarge(ContentPackage::kMaxFileBytes + 1, 0);
+  server.Serve("/missing.cpkg", testnet::Route::Status(404, "not here"));
+  server.Serve("/huge.cpkg", testnet::Route::Ok("application/octet-stream", AsText(tooLarge)));
+  server.Serve("/page.cpkg", testnet::Route::Ok("text/html", "<html>hello</html>"));
+  const struct {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"/missing.cpkg", "HTTP 404"},
+      {"/huge.cpkg", "larger than"},
+      {"/page.cpkg", "no CPKG mark"},
+  };
+  engine::World world;
+  PackageCache& cache = PackageCache::Install(world, CacheFolder());
+  for (const auto& c : cases) {
+    auto answer = Download(world, cache, server.Url(c.path));
+    ASSERT_TRUE(answer) << c.path;
+    EXPECT_NE(answer->error.find(c.error), std::string::npos) << c.path << ": " << answer->error;
+    EXPECT_NE(answer->error.find(server.Url(c.path)), std::string::npos) << answer->error;
+  }
+  EXPECT_TRUE(cache.loaded().empty());
 }
 
 }  // namespace
