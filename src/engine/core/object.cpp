@@ -1,17 +1,39 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace engine {
 
+namespace {
+
+// Built on first use and never destroyed: objects in static storage (a program's own long-lived
+// world) may be removed at exit after every other static, and still release their handles.
+template <typename T>
+class Immortal {
+ public:
+  template <typename... Args>
+  explicit Immortal(Args&&... args) {
+    std::construct_at(reinterpret_cast<T*>(storage_), std::forward<Args>(args)...);
+  }
+  T& get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
+
+ private:
+  alignas(T) unsigned char storage_[sizeof(T)];
+};
+
+}  // namespace
+
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays empty
-  return slots;
+  static Immortal<std::vector<Slot>> slots(1);  // slot 0 stays empty
+  return slots.get();
 }
 
 std::vector<uint32_t>& HandleTable::FreeList() {
-  static std::vector<uint32_t> free;
-  return free;
+  static Immortal<std::vector<uint32_t>> free;
+  return free.get();
 }
 
 HandleId HandleTable::Acquire(Object* obj) {

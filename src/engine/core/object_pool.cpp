@@ -32,7 +32,7 @@ constinit SizeClass gClasses[kClasses] = {};
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 void* Carve(SizeClass& c, std::size_t slotBytes) {
-  if (c.tail + slotBytes > c.end || !c.tail) {
+  if (!c.tail || static_cast<std::size_t>(c.end - c.tail) < slotBytes) {  // no pointer past the chunk
     // Chunks are never given back: they hold the next objects of this size.
     std::size_t bytes = kChunkBytes - kChunkBytes % slotBytes;
     c.tail = static_cast<char*>(::operator new(bytes));
