@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/charselect_parts.h"
+#include "content/publisher_parts.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/ADCanvasIconInfo.h"
@@ -21,8 +22,7 @@ using engine::Transform;
 using engine::Vec2;
 using engine::World;
 
-// Every fixed text of the advert panels, in English and Chinese, so that the language switch
-// can take them from one place. The panels show the English text until then.
+// Every fixed text of the advert panels, in English and Chinese; the run's language picks one.
 struct PanelText {
   const char* object;  // the name of the label's object
   const char* english;
@@ -86,6 +86,12 @@ engine::Text& Label(GameObject& obj, std::string text, int size, Color color, Te
   label.alignment = align;
   label.raycastTarget = false;
   return label;
+}
+
+// A fixed text of the panels in the run's language.
+void Words(GameObject& obj, const PanelText& words, int size, Color color) {
+  Label(obj, words.english, size, color, TextAnchor::MiddleCenter);
+  Bilingual(obj, words.chinese, words.english);
 }
 
 template <class Panel>
@@ -180,7 +186,7 @@ std::pair<engine::Text*, engine::Text*> TextGroup(World& world, GameObject& grou
   OnTap(group, panel, "clickNativeTextGroup");
   GameObject& badge = Box(world, group.transform(), "AdBadge", {0, 1}, {0, 0}, {46, 24});
   Board(badge, {46, 24}, 8, {0.3f, 0.32f, 0.42f, 1}, {0.22f, 0.24f, 0.34f, 1}, {0, 0, 0, 0}).raycastTarget = false;
-  Label(Fill(world, badge.transform(), kAdBadge.object), kAdBadge.english, 15, Color::White(), TextAnchor::MiddleCenter);
+  Words(Fill(world, badge.transform(), kAdBadge.object), kAdBadge, 15, Color::White());
   GameObject& title = Box(world, group.transform(), "AdTitle", {0, 1}, {56, 0}, {420, titleSize * 1.4f});
   auto& titleText = Label(title, "", static_cast<int>(titleSize), kInk, TextAnchor::MiddleLeft);
   titleText.wrap = false;
@@ -280,8 +286,7 @@ game::ZADMask& Mask(World& world) {
   auto& mask = root.AddComponent<game::ZADMask>();
   GameObject& view = Fill(world, root.transform(), "AdMaskView");
   Plain(view, Color{0, 0, 0, 0.7f});
-  Label(Fill(world, view.transform(), kMaskLabel.object), kMaskLabel.english, 30, Color::White(),
-        TextAnchor::MiddleCenter);
+  Words(Fill(world, view.transform(), kMaskLabel.object), kMaskLabel, 30, Color::White());
   mask.View = view;
   return mask;
 }

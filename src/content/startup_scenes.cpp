@@ -80,7 +80,8 @@ void BuildStartup(World& world) {
 void BuildLoading(World& world) {
   if (!engine::Input::Of(world)) engine::Input::Install(world);
   World::BuildScope scope(world);
-  Backdrop(world, "Loading...");
+  engine::Transform& canvas = Backdrop(world, "Loading...");
+  Bilingual(canvas.Find("caption")->gameObject(), "加载中...", "Loading...");
   AddPublisherObjects(world);
   auto& loader = world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   loader.mainScene = "charSelect";

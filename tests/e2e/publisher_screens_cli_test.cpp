@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/LanguageManager.h"
+#include "game/publisher/LanguageTextComponent.h"
 #include "game/publisher/ZOperateFunction.h"
 #include "game/publisher/ZPP.h"
 #include "game/publisher/ZPrivacyPolicy.h"
@@ -164,6 +166,48 @@ TEST_F(Scenes, TheHostStartsOperationsInTheMenuAndThePlayScene) {
     EXPECT_LT(props.GetChild(0)->position().y, startY - 0.3f) << scene << ": the props drop";
     world.RunFor(12, kFrame);
     EXPECT_EQ(operations->transform().childCount(), 0) << scene << ": both shows end by themselves";
+  }
+}
+
+// Every fixed text of the publisher's screens, the advert panels and the offer buttons goes
+// through a language component and shows the run's language (Chinese here). Texts the run
+// fills (the advert's title, source and action, the offer's price, the host's lines, the
+// policy) and the marks on the close and play buttons are left out.
+TEST_F(Scenes, EveryFixedPublisherTextFollowsTheRunsLanguage) {
+  struct Place {
+    const char* scene;
+    std::vector<const char*> roots;
+  } places[] = {
+      {"ZPrivacyPolicy", {"ppView", "hdView", "PPDetails"}},
+      {"charSelect", {"ADCanvasInfo", "ADCanvasIconInfo", "ZADMask", "btnFreeCoin", "btnNativeAd", "btnPrivacy"}},
+      {"game", {"ADCanvasInfo", "ADCanvasIconInfo", "ZADMask", "btnTreasure"}},
+  };
+  const std::set<std::string> filledByTheRun{"AdTitle", "AdSourceText", "AdBtnText", "freeCoinText",
+                                             "SCI_author", "SCI_number", "Content"};
+  const std::set<std::string> marks{"X", ">"};
+  for (const Place& place : places) {
+    Load(place.scene);
+    for (const char* root : place.roots) {
+      engine::GameObject* top = nullptr;  // hidden views too
+      for (auto* rect : world.FindObjectsOfType<engine::RectTransform>(true))
+        if (rect->gameObject().name() == root && !rect->gameObject().isTemplate()) top = &rect->gameObject();
+      ASSERT_NE(top, nullptr) << place.scene << ": " << root;
+      std::vector<engine::Text*> labels;
+      top->GetComponentsInChildren<engine::Text>(labels, true);
+      int checked = 0;
+      for (engine::Text* label : labels) {
+        const std::string& name = label->gameObject().name();
+        if (filledByTheRun.contains(name) || marks.contains(label->text)) continue;
+        auto* words = label->gameObject().GetComponent<game::LanguageTextComponent>();
+        if (!words && label->text.empty()) continue;  // shows nothing
+        ASSERT_NE(words, nullptr) << place.scene << ": " << root << "/" << name << " '" << label->text << "'";
+        EXPECT_NE(words->ChineseText, words->EnglishText) << name;
+        EXPECT_FALSE(label->text.empty()) << name;
+        EXPECT_EQ(label->text.find(words->EnglishText), std::string::npos) << name << " shows its English text";
+        ++checked;
+      }
+      EXPECT_GT(checked, 0) << place.scene << ": " << root;
+    }
   }
 }
 
