@@ -66,6 +66,7 @@ void AddPackageLoader(World& world, engine::Transform& canvas) {
   auto& loader = world.CreateObject("LoadFromFileExample").AddComponent<game::LoadFromFileExample>();
   loader.LodingImage = &image;
   loader.sceneName = kLoadingScene;
+  loader.loadSceneWhenDone = false;  // the privacy screen leads on, after the packages
 }
 
 void BuildStartup(World& world) {

@@ -10,14 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/charselect_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/packages/content_package.h"
 #include "engine/packages/package_cache.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui.h"
 #include "game/publisher/ClientIdeMessage.h"
 #include "game/publisher/LoadFromFileExample.h"
+#include "game/publisher/ZPP.h"
 #include "game/publisher/base64.h"
 #include "support/http_test_server.h"
 
@@ -252,6 +255,119 @@ TEST_F(Loader, ABadListIsLoggedAndChangesNothing) {
   HostSends(JsonList({a}));  // the callback still waits for a good list
   Run();
   EXPECT_EQ(Scene(), "next");
+}
+
+// The real start-up scene: the privacy screen and the package loader both lead out of it. The
+// scene moves on once, after the consent and the health advice and after the packages.
+class StartUpWithPackages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("arena-startup-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    world.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Start(bool agreed) {
+    world = std::make_unique<engine::World>();
+    world->screen() = {1280, 720};
+    engine::EventSystem::Install(*world);
+    engine::PackageCache::Install(*world, (dir / "cache").string());
+    if (agreed) world->settings().SetString("Agree to the privacy policy", "Agreed");
+    content::RegisterStartupScenes(*world);
+    world->scenes().AddLoadedListener([this](const engine::SceneInfo& scene) { loads.push_back(scene.name); });
+    ASSERT_TRUE(world->scenes().LoadSceneNow("ZPrivacyPolicy"));
+    loads.clear();
+  }
+  // Game time, with a little real time a frame for the cache's file thread and the server.
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+      world->Step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // Frames until the start-up scene has gone, for at most `realSeconds`.
+  void RunUntilTheSceneMoves(double realSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (BuildIndex() == 0 && std::chrono::steady_clock::now() < end) Run(1.0f / 60);
+  }
+  std::string Package(const char* name) {
+    const Bytes bytes = PackageOf("title", name);
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
+  int BuildIndex() { return world->scenes().activeScene().buildIndex; }
+  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
+  bool Click(std::string_view name) {
+    auto* control = engine::EventSystem::FindControl(*world, name);
+    if (!control) return false;
+    engine::EventSystem::Of(*world)->Click(*control);
+    return true;
+  }
+
+  fs::path dir;
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+  std::vector<std::string> loads;
+};
+
+TEST_F(StartUpWithPackages, PackagesInBeforeTheConsentLeaveTheConsentViewUp) {
+  Start(false);
+  HostSends(JsonList({Package("a.cpkg")}));
+  Run(3);
+  EXPECT_TRUE(log.Contains("AB包加载完成"));
+  EXPECT_EQ(BuildIndex(), 0) << "the player has not answered yet";
+  EXPECT_TRUE(loads.empty());
+  ASSERT_TRUE(Click("btnAgree"));
+  Run(1.4f);
+  EXPECT_EQ(BuildIndex(), 0) << "the health advice keeps its 1.5 s";
+  Run(0.2f);
+  EXPECT_EQ(BuildIndex(), 1);
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, TheHealthAdviceWaitsForPackagesStillOnTheirWay) {
+  testnet::HttpTestServer server;
+  ASSERT_TRUE(server.running());
+  const Bytes package = PackageOf("title", "slow");
+  server.Serve("/slow.cpkg", testnet::Route::Slow("application/octet-stream", std::string(package.begin(), package.end()), 0.6));
+  Start(true);
+  HostSends(JsonList({server.Url("/slow.cpkg")}));
+  Run(1.6f);
+  ASSERT_TRUE(Cache().loaded().empty()) << "the answer is slower than the health advice";
+  EXPECT_EQ(BuildIndex(), 0) << "the package is still on its way";
+  RunUntilTheSceneMoves(10);
+  EXPECT_EQ(BuildIndex(), 1);
+  EXPECT_EQ(Cache().loaded(), std::vector<std::string>{server.Url("/slow.cpkg")}) << "in before the scene moved";
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, AFailingPackageStillLetsTheScreenMoveOn) {
+  Start(true);
+  HostSends(JsonList({(dir / "missing.cpkg").string()}));
+  RunUntilTheSceneMoves(10);
+  EXPECT_EQ(BuildIndex(), 1);
+  EXPECT_FALSE(log.Contains("AB包加载完成"));
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, APathListAfterTheScreenHasGoneChangesNothing) {
+  Start(true);
+  Run(1.6f);
+  ASSERT_EQ(BuildIndex(), 1);
+  HostSends(JsonList({Package("late.cpkg")}));
+  Run(1);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+  EXPECT_TRUE(Cache().loaded().empty());
 }
 
 }  // namespace
