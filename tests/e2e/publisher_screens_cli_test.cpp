@@ -75,6 +75,23 @@ TEST(StartUpCli, FirstStartConsentHealthAdviceMenuThenTheNextStartGoesStraightTh
   EXPECT_NE(ReadAll(dir.path() / "run.log").find("=======================Chinese"), std::string::npos);
 }
 
+// The whole road on an empty data folder: consent, health advice, the menu, and a native advert
+// that the desktop host answers with its record and pictures.
+TEST(StartUpCli, FromBuildIndexZeroThroughConsentAndHealthAdviceToTheMenusNativeAdvert) {
+  TempDir dir;
+  auto r = RunArenaScript(dir, "wait 0.5\nclick btnAgree\nwait 2.5\nclick btnNativeAd\nwait 0.5\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto s = Summary(r);
+  EXPECT_EQ(s["scene"], "charSelect");
+  EXPECT_EQ(s["stored"]["Agree to the privacy policy"], "Agreed");
+  EXPECT_EQ(Methods(s), (std::vector<std::string>{"onReady", "onAbPath", "onEnterGame", "onChannelInfo", "onReqOperate",
+                                                  "TestADShowNative", "reportAdShow"}));
+  EXPECT_EQ(s["host_commands"][5]["text"], "108");
+  const std::string log = ReadAll(dir.path() / "run.log");
+  EXPECT_NE(log.find("接受到调用命令================>"), std::string::npos);
+  EXPECT_NE(log.find("开始加载图片http://127.0.0.1:"), std::string::npos) << log;
+}
+
 TEST(StartUpCli, PolicyDetailsComeFromTheDesktopHostAndItsPolicyPageAnswersWithShowPP) {
   TempDir dir;
   auto r = RunArenaScript(dir, "wait 0.3\nclick btnPPDetails\nwait 0.2\nclick btnCloseDetails\nclick btnShowPP\nwait 0.2\nquit\n");
