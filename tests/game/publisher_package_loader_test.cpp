@@ -40,20 +40,42 @@ constexpr const char* kSmallPng =
 
 std::string JsonList(const std::vector<std::string>& paths) { return nlohmann::json(paths).dump(); }
 
-// A start-up scene with the receiver, a bar and the loader, and the scene it leads to.
-class Loader : public ::testing::Test {
+// A folder of the test's own for packages and the cache, and the world that uses them.
+class WithFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() / ("arena-loader-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    Open();
   }
   void TearDown() override {
     world.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
+  }
+  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
+  std::string Write(const char* name, const Bytes& bytes) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  std::string Package(const char* name, const std::string& entry, std::string_view text) {
+    return Write(name, PackageOf(entry, text));
+  }
+  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
+
+  fs::path dir;
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+};
+
+// A start-up scene with the receiver, a bar and the loader, and the scene it leads to.
+class Loader : public WithFolder {
+ protected:
+  void SetUp() override {
+    WithFolder::SetUp();
+    Open();
   }
   void Open() {
     world.reset();
@@ -73,15 +95,6 @@ class Loader : public ::testing::Test {
     world->scenes().LoadSceneNow("start");
     world->Step(1.0f / 60);
   }
-  std::string Package(const char* name, const std::string& entry, std::string_view text) {
-    return Write(name, PackageOf(entry, text));
-  }
-  std::string Write(const char* name, const Bytes& bytes) {
-    const fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
   // Runs frames (with a little real time for the cache's file thread), noting the bar's fill.
   void Run(int frames = 120) {
     for (int i = 0; i < frames; ++i) {
@@ -99,14 +112,10 @@ class Loader : public ::testing::Test {
     return o ? o->GetComponent<game::LoadFromFileExample>() : nullptr;
   }
   std::string Scene() { return world->scenes().activeScene().name; }
-  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
   bool Saw(float fill) {
     return std::any_of(fills.begin(), fills.end(), [&](float f) { return std::abs(f - fill) < 1e-4f; });
   }
 
-  fs::path dir;
-  engine::LogCapture log;
-  std::unique_ptr<engine::World> world;
   std::vector<float> fills;
 };
 
@@ -259,19 +268,8 @@ TEST_F(Loader, ABadListIsLoggedAndChangesNothing) {
 
 // The real start-up scene: the privacy screen and the package loader both lead out of it. The
 // scene moves on once, after the consent and the health advice and after the packages.
-class StartUpWithPackages : public ::testing::Test {
+class StartUpWithPackages : public WithFolder {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("arena-startup-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    world.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   void Start(bool agreed) {
     world = std::make_unique<engine::World>();
     world->screen() = {1280, 720};
@@ -295,15 +293,7 @@ class StartUpWithPackages : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (BuildIndex() == 0 && std::chrono::steady_clock::now() < end) Run(1.0f / 60);
   }
-  std::string Package(const char* name) {
-    const Bytes bytes = PackageOf("title", name);
-    const fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
   int BuildIndex() { return world->scenes().activeScene().buildIndex; }
-  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
   bool Click(std::string_view name) {
     auto* control = engine::EventSystem::FindControl(*world, name);
     if (!control) return false;
@@ -311,15 +301,12 @@ class StartUpWithPackages : public ::testing::Test {
     return true;
   }
 
-  fs::path dir;
-  engine::LogCapture log;
-  std::unique_ptr<engine::World> world;
   std::vector<std::string> loads;
 };
 
 TEST_F(StartUpWithPackages, PackagesInBeforeTheConsentLeaveTheConsentViewUp) {
   Start(false);
-  HostSends(JsonList({Package("a.cpkg")}));
+  HostSends(JsonList({Package("a.cpkg", "title", "first")}));
   Run(3);
   EXPECT_TRUE(log.Contains("AB包加载完成"));
   EXPECT_EQ(BuildIndex(), 0) << "the player has not answered yet";
@@ -364,7 +351,7 @@ TEST_F(StartUpWithPackages, APathListAfterTheScreenHasGoneChangesNothing) {
   Start(true);
   Run(1.6f);
   ASSERT_EQ(BuildIndex(), 1);
-  HostSends(JsonList({Package("late.cpkg")}));
+  HostSends(JsonList({Package("late.cpkg", "title", "late")}));
   Run(1);
   EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
   EXPECT_TRUE(Cache().loaded().empty());
