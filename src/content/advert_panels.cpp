@@ -4,6 +4,7 @@
 
 #include "content/charselect_parts.h"
 #include "content/publisher_parts.h"
+#include "content/ui_rects.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/ADCanvasIconInfo.h"
@@ -45,25 +46,6 @@ constexpr Color kSoftInk{0.38f, 0.4f, 0.5f, 1};
 constexpr Color kActionTop{1, 0.62f, 0.2f, 1};
 constexpr Color kActionBottom{0.92f, 0.4f, 0.08f, 1};
 constexpr Color kCloseArea{0, 1, 1, 0};  // invisible until a test record says otherwise
-
-// A rectangle anchored at `anchor` (its pivot there too), `pos` from it, of `size`.
-GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetPivot(anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(pos);
-  return obj;
-}
-
-GameObject& Fill(World& world, Transform& parent, std::string name, float inset = 0) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetOffsets({inset, inset}, {-inset, -inset});
-  return obj;
-}
 
 engine::Image& Plain(GameObject& obj, Color color) {
   auto& image = obj.AddComponent<engine::Image>();
