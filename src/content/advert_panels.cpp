@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/charselect_parts.h"
+#include "content/publisher_parts.h"
+#include "content/ui_rects.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/ADCanvasIconInfo.h"
@@ -21,8 +23,7 @@ using engine::Transform;
 using engine::Vec2;
 using engine::World;
 
-// Every fixed text of the advert panels, in English and Chinese, so that the language switch
-// can take them from one place. The panels show the English text until then.
+// Every fixed text of the advert panels, in English and Chinese; the run's language picks one.
 struct PanelText {
   const char* object;  // the name of the label's object
   const char* english;
@@ -46,25 +47,6 @@ constexpr Color kActionTop{1, 0.62f, 0.2f, 1};
 constexpr Color kActionBottom{0.92f, 0.4f, 0.08f, 1};
 constexpr Color kCloseArea{0, 1, 1, 0};  // invisible until a test record says otherwise
 
-// A rectangle anchored at `anchor` (its pivot there too), `pos` from it, of `size`.
-GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetPivot(anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(pos);
-  return obj;
-}
-
-GameObject& Fill(World& world, Transform& parent, std::string name, float inset = 0) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetOffsets({inset, inset}, {-inset, -inset});
-  return obj;
-}
-
 engine::Image& Plain(GameObject& obj, Color color) {
   auto& image = obj.AddComponent<engine::Image>();
   image.color = color;
@@ -86,6 +68,12 @@ engine::Text& Label(GameObject& obj, std::string text, int size, Color color, Te
   label.alignment = align;
   label.raycastTarget = false;
   return label;
+}
+
+// A fixed text of the panels in the run's language.
+void Words(GameObject& obj, const PanelText& words, int size, Color color) {
+  Label(obj, words.english, size, color, TextAnchor::MiddleCenter);
+  Bilingual(obj, words.chinese, words.english);
 }
 
 template <class Panel>
@@ -180,7 +168,7 @@ std::pair<engine::Text*, engine::Text*> TextGroup(World& world, GameObject& grou
   OnTap(group, panel, "clickNativeTextGroup");
   GameObject& badge = Box(world, group.transform(), "AdBadge", {0, 1}, {0, 0}, {46, 24});
   Board(badge, {46, 24}, 8, {0.3f, 0.32f, 0.42f, 1}, {0.22f, 0.24f, 0.34f, 1}, {0, 0, 0, 0}).raycastTarget = false;
-  Label(Fill(world, badge.transform(), kAdBadge.object), kAdBadge.english, 15, Color::White(), TextAnchor::MiddleCenter);
+  Words(Fill(world, badge.transform(), kAdBadge.object), kAdBadge, 15, Color::White());
   GameObject& title = Box(world, group.transform(), "AdTitle", {0, 1}, {56, 0}, {420, titleSize * 1.4f});
   auto& titleText = Label(title, "", static_cast<int>(titleSize), kInk, TextAnchor::MiddleLeft);
   titleText.wrap = false;
@@ -280,8 +268,7 @@ game::ZADMask& Mask(World& world) {
   auto& mask = root.AddComponent<game::ZADMask>();
   GameObject& view = Fill(world, root.transform(), "AdMaskView");
   Plain(view, Color{0, 0, 0, 0.7f});
-  Label(Fill(world, view.transform(), kMaskLabel.object), kMaskLabel.english, 30, Color::White(),
-        TextAnchor::MiddleCenter);
+  Words(Fill(world, view.transform(), kMaskLabel.object), kMaskLabel, 30, Color::White());
   mask.View = view;
   return mask;
 }

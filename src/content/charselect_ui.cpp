@@ -3,6 +3,7 @@
 // settings with the volume sliders, the rate window and the panel for too few coins.
 #include "content/charselect_parts.h"
 #include "content/publisher_parts.h"
+#include "content/ui_rects.h"
 #include "engine/ui/ui.h"
 #include "game/menu/hide_after_seconds.h"
 
@@ -31,25 +32,6 @@ constexpr Color kBoardTop{0.2f, 0.15f, 0.36f, 0.94f};
 constexpr Color kBoardBottom{0.13f, 0.09f, 0.25f, 0.94f};
 constexpr Color kBoardEdge{0.55f, 0.45f, 0.85f, 1};
 constexpr Color kTitleInk{1, 0.9f, 0.45f, 1};
-
-// A rectangle at `pos` from its anchor point, of `size`, pivot on the anchor.
-GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetPivot(anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(pos);
-  return obj;
-}
-
-GameObject& Fill(World& world, Transform& parent, std::string name, float inset = 0) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetOffsets({inset, inset}, {-inset, -inset});
-  return obj;
-}
 
 engine::Image& Picture(GameObject& obj, std::shared_ptr<engine::Texture> texture, Color tint = Color::White()) {
   auto& image = obj.AddComponent<engine::Image>();

@@ -2,6 +2,7 @@
 // the weapon-button template, the menu button and the two panels.
 #include "content/game_parts.h"
 #include "content/publisher_parts.h"
+#include "content/ui_rects.h"
 #include "engine/anim/animator.h"
 #include "engine/render/texture.h"
 #include "engine/ui/grid_layout.h"
@@ -30,26 +31,6 @@ constexpr Color kPanel{0.08f, 0.1f, 0.16f, 0.86f};
 constexpr Color kButton{0.98f, 0.78f, 0.22f, 1};
 constexpr Color kTab{0.55f, 0.7f, 0.95f, 1};  // the shown tab turns gold (WeaponBarDisplay)
 constexpr Color kInk{0.1f, 0.08f, 0.05f, 1};
-
-// A rectangle at `pos` from its anchor point, of `size`, pivot on the anchor.
-GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetPivot(anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(pos);
-  return obj;
-}
-
-// A rectangle that fills its parent, inset by `inset` on every side.
-GameObject& Fill(World& world, Transform& parent, std::string name, float inset = 0) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetOffsets({inset, inset}, {-inset, -inset});
-  return obj;
-}
 
 engine::Image& Paint(GameObject& obj, Color color, std::shared_ptr<engine::Texture> texture = nullptr) {
   auto& image = obj.AddComponent<engine::Image>();

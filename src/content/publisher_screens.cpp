@@ -4,6 +4,7 @@
 
 #include "content/charselect_parts.h"
 #include "content/publisher_parts.h"
+#include "content/ui_rects.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/LanguageTextComponent.h"
 #include "game/publisher/ZPP.h"
@@ -48,24 +49,6 @@ constexpr const char* kAdviceZh =
 constexpr const char* kAdviceEn =
     "Say no to harmful games and to pirated copies.\\nProtect yourself and beware of fraud.\\n"
     "Play in moderation: too much play harms the body.\\nPlan your time well and enjoy a healthy life.";
-
-GameObject& Box(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors(anchor, anchor);
-  rect.SetPivot(anchor);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(pos);
-  return obj;
-}
-
-GameObject& Fill(World& world, Transform& parent, std::string name) {
-  auto& obj = world.CreateObject(std::move(name), &parent);
-  auto& rect = obj.AddComponent<RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetOffsets({0, 0}, {0, 0});
-  return obj;
-}
 
 engine::Image& Board(GameObject& obj, Vec2 size, float radius, Color top, Color bottom, Color edge) {
   auto& image = obj.AddComponent<engine::Image>();

@@ -66,6 +66,7 @@ void AddPackageLoader(World& world, engine::Transform& canvas) {
   auto& loader = world.CreateObject("LoadFromFileExample").AddComponent<game::LoadFromFileExample>();
   loader.LodingImage = &image;
   loader.sceneName = kLoadingScene;
+  loader.loadSceneWhenDone = false;  // the privacy screen leads on, after the packages
 }
 
 void BuildStartup(World& world) {
@@ -80,7 +81,8 @@ void BuildStartup(World& world) {
 void BuildLoading(World& world) {
   if (!engine::Input::Of(world)) engine::Input::Install(world);
   World::BuildScope scope(world);
-  Backdrop(world, "Loading...");
+  engine::Transform& canvas = Backdrop(world, "Loading...");
+  Bilingual(canvas.Find("caption")->gameObject(), "加载中...", "Loading...");
   AddPublisherObjects(world);
   auto& loader = world.CreateObject("LoadingScene").AddComponent<game::LoadingScene>();
   loader.mainScene = "charSelect";

@@ -155,6 +155,10 @@ TEST(MenuCli, TheKeyROfTheLoadingSceneErasesOnlyInDeveloperRuns) {
     auto s = Summary(r);
     EXPECT_EQ(s["scene"], "charSelect");
     EXPECT_EQ(s["stored"]["coin"], developer ? 500 : 321) << "developer " << developer;
+    // The loader and the language manager both listen for R there: one press, one erase.
+    size_t erases = 0;
+    for (size_t at = r.err.find("已清除数据"); at != std::string::npos; at = r.err.find("已清除数据", at + 1)) ++erases;
+    EXPECT_EQ(erases, developer ? 1u : 0u) << r.err;
   }
 }
 

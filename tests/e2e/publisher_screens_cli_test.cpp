@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/ui/ui.h"
 #include "game/publisher/LanguageManager.h"
+#include "game/publisher/LanguageTextComponent.h"
 #include "game/publisher/ZOperateFunction.h"
 #include "game/publisher/ZPP.h"
 #include "game/publisher/ZPrivacyPolicy.h"
@@ -71,6 +73,23 @@ TEST(StartUpCli, FirstStartConsentHealthAdviceMenuThenTheNextStartGoesStraightTh
   EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 5),
             (std::vector<std::string>{"onReady", "onEnterGame", "onChannelInfo", "onAbPath", "onReqOperate"}));
   EXPECT_NE(ReadAll(dir.path() / "run.log").find("=======================Chinese"), std::string::npos);
+}
+
+// The whole road on an empty data folder: consent, health advice, the menu, and a native advert
+// that the desktop host answers with its record and pictures.
+TEST(StartUpCli, FromBuildIndexZeroThroughConsentAndHealthAdviceToTheMenusNativeAdvert) {
+  TempDir dir;
+  auto r = RunArenaScript(dir, "wait 0.5\nclick btnAgree\nwait 2.5\nclick btnNativeAd\nwait 0.5\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto s = Summary(r);
+  EXPECT_EQ(s["scene"], "charSelect");
+  EXPECT_EQ(s["stored"]["Agree to the privacy policy"], "Agreed");
+  EXPECT_EQ(Methods(s), (std::vector<std::string>{"onReady", "onAbPath", "onEnterGame", "onChannelInfo", "onReqOperate",
+                                                  "TestADShowNative", "reportAdShow"}));
+  EXPECT_EQ(s["host_commands"][5]["text"], "108");
+  const std::string log = ReadAll(dir.path() / "run.log");
+  EXPECT_NE(log.find("接受到调用命令================>"), std::string::npos);
+  EXPECT_NE(log.find("开始加载图片http://127.0.0.1:"), std::string::npos) << log;
 }
 
 TEST(StartUpCli, PolicyDetailsComeFromTheDesktopHostAndItsPolicyPageAnswersWithShowPP) {
@@ -164,6 +183,48 @@ TEST_F(Scenes, TheHostStartsOperationsInTheMenuAndThePlayScene) {
     EXPECT_LT(props.GetChild(0)->position().y, startY - 0.3f) << scene << ": the props drop";
     world.RunFor(12, kFrame);
     EXPECT_EQ(operations->transform().childCount(), 0) << scene << ": both shows end by themselves";
+  }
+}
+
+// Every fixed text of the publisher's screens, the advert panels and the offer buttons goes
+// through a language component and shows the run's language (Chinese here). Texts the run
+// fills (the advert's title, source and action, the offer's price, the host's lines, the
+// policy) and the marks on the close and play buttons are left out.
+TEST_F(Scenes, EveryFixedPublisherTextFollowsTheRunsLanguage) {
+  struct Place {
+    const char* scene;
+    std::vector<const char*> roots;
+  } places[] = {
+      {"ZPrivacyPolicy", {"ppView", "hdView", "PPDetails"}},
+      {"charSelect", {"ADCanvasInfo", "ADCanvasIconInfo", "ZADMask", "btnFreeCoin", "btnNativeAd", "btnPrivacy"}},
+      {"game", {"ADCanvasInfo", "ADCanvasIconInfo", "ZADMask", "btnTreasure"}},
+  };
+  const std::set<std::string> filledByTheRun{"AdTitle", "AdSourceText", "AdBtnText", "freeCoinText",
+                                             "SCI_author", "SCI_number", "Content"};
+  const std::set<std::string> marks{"X", ">"};
+  for (const Place& place : places) {
+    Load(place.scene);
+    for (const char* root : place.roots) {
+      engine::GameObject* top = nullptr;  // hidden views too
+      for (auto* rect : world.FindObjectsOfType<engine::RectTransform>(true))
+        if (rect->gameObject().name() == root && !rect->gameObject().isTemplate()) top = &rect->gameObject();
+      ASSERT_NE(top, nullptr) << place.scene << ": " << root;
+      std::vector<engine::Text*> labels;
+      top->GetComponentsInChildren<engine::Text>(labels, true);
+      int checked = 0;
+      for (engine::Text* label : labels) {
+        const std::string& name = label->gameObject().name();
+        if (filledByTheRun.contains(name) || marks.contains(label->text)) continue;
+        auto* words = label->gameObject().GetComponent<game::LanguageTextComponent>();
+        if (!words && label->text.empty()) continue;  // shows nothing
+        ASSERT_NE(words, nullptr) << place.scene << ": " << root << "/" << name << " '" << label->text << "'";
+        EXPECT_NE(words->ChineseText, words->EnglishText) << name;
+        EXPECT_FALSE(label->text.empty()) << name;
+        EXPECT_EQ(label->text.find(words->EnglishText), std::string::npos) << name << " shows its English text";
+        ++checked;
+      }
+      EXPECT_GT(checked, 0) << place.scene << ": " << root;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "game/menu/LoadingScene.h"
+#include "game/publisher/LanguageManager.h"
 #include "support/charselect_scene.h"
 
 namespace {
@@ -345,6 +346,34 @@ TEST(MenuLoaders, TheLoadingSceneLoadsItsSceneInTheBackgroundAndTheKeyRErasesOnl
     EXPECT_EQ(world.scenes().activeScene().name, "next");
     EXPECT_NE(world.Find("arrived"), nullptr);
   }
+}
+
+// The loading scene's loader and the language manager that outlives every scene both listen for
+// R: one press erases once, with one log line, and the next press erases again.
+TEST(MenuLoaders, OnePressOfRErasesOnceWhereTheLoaderAndTheLanguageManagerBothListen) {
+  engine::World world;
+  engine::Input::Install(world);
+  world.scenes().Register("next", 5, [](engine::World&) {});
+  world.scenes().Register("loading", 1, [](engine::World& w) {
+    w.CreateObject("LanguageManager").AddComponent<game::LanguageManager>().eraseOnKeyR = true;
+    auto& loader = w.CreateObject("loader").AddComponent<game::LoadingScene>();
+    loader.mainScene = "next";
+    loader.eraseOnKeyR = true;
+  });
+  world.scenes().LoadSceneNow("loading");
+  engine::LogCapture log;
+  world.settings().SetInt("coin", 77);
+  engine::Input::Of(world)->FeedKeyPress("r");
+  world.RunFrames(1);
+  EXPECT_EQ(world.settings().GetInt("coin", -1), -1);
+  EXPECT_EQ(log.Count("已清除数据"), 1u);
+  world.settings().SetInt("coin", 5);
+  world.RunFrames(1);
+  EXPECT_EQ(world.settings().GetInt("coin", -1), 5) << "one press, one erase";
+  engine::Input::Of(world)->FeedKeyPress("r");
+  world.RunFrames(1);
+  EXPECT_EQ(world.settings().GetInt("coin", -1), -1) << "the next press erases again";
+  EXPECT_EQ(log.Count("已清除数据"), 2u);
 }
 
 }  // namespace

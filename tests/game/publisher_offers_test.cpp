@@ -62,6 +62,20 @@ TEST(FreeCoin, AFailedOrUnansweredVideoChangesNothing) {
   EXPECT_EQ(menu.manager().coinCount, 120);
 }
 
+// The offer's scene has gone by the time the host answers: nothing is paid, nothing breaks.
+TEST(FreeCoin, AVideoAnsweredAfterTheMenuHasGoneChangesNothing) {
+  MenuScene menu(WithCoins(120));
+  ASSERT_TRUE(menu.Click("btnFreeCoin"));
+  ASSERT_TRUE(menu.world.scenes().LoadScene("game"));
+  menu.Frames(2);
+  ASSERT_EQ(menu.world.scenes().activeScene().name, "game");
+  const int playCoins = menu.world.FindWithTag("gameManage")->GetComponent<game::gameManage>()->coinCount;
+  HostSays(menu, "callMsg", "reward");
+  EXPECT_EQ(menu.Stored("coin"), 120);
+  EXPECT_EQ(menu.world.FindWithTag("gameManage")->GetComponent<game::gameManage>()->coinCount, playCoins);
+  EXPECT_FALSE(game::ClientIdeMessage::Instance(menu.world)->Action) << "the answer took the callback";
+}
+
 // In the play scene the manager's count runs ahead of the store between save ticks; the payout
 // keeps those coins.
 TEST(FreeCoin, BesideThePlaySceneManagerThePayoutKeepsTheCoinsWonSinceTheLastSave) {

@@ -10,14 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/charselect_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/packages/content_package.h"
 #include "engine/packages/package_cache.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui.h"
 #include "game/publisher/ClientIdeMessage.h"
 #include "game/publisher/LoadFromFileExample.h"
+#include "game/publisher/ZPP.h"
 #include "game/publisher/base64.h"
 #include "support/http_test_server.h"
 
@@ -37,20 +40,42 @@ constexpr const char* kSmallPng =
 
 std::string JsonList(const std::vector<std::string>& paths) { return nlohmann::json(paths).dump(); }
 
-// A start-up scene with the receiver, a bar and the loader, and the scene it leads to.
-class Loader : public ::testing::Test {
+// A folder of the test's own for packages and the cache, and the world that uses them.
+class WithFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() / ("arena-loader-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    Open();
   }
   void TearDown() override {
     world.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
+  }
+  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
+  std::string Write(const char* name, const Bytes& bytes) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  std::string Package(const char* name, const std::string& entry, std::string_view text) {
+    return Write(name, PackageOf(entry, text));
+  }
+  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
+
+  fs::path dir;
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+};
+
+// A start-up scene with the receiver, a bar and the loader, and the scene it leads to.
+class Loader : public WithFolder {
+ protected:
+  void SetUp() override {
+    WithFolder::SetUp();
+    Open();
   }
   void Open() {
     world.reset();
@@ -70,15 +95,6 @@ class Loader : public ::testing::Test {
     world->scenes().LoadSceneNow("start");
     world->Step(1.0f / 60);
   }
-  std::string Package(const char* name, const std::string& entry, std::string_view text) {
-    return Write(name, PackageOf(entry, text));
-  }
-  std::string Write(const char* name, const Bytes& bytes) {
-    const fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  void HostSends(std::string_view text) { world->host().Post("callAbPath", text); }
   // Runs frames (with a little real time for the cache's file thread), noting the bar's fill.
   void Run(int frames = 120) {
     for (int i = 0; i < frames; ++i) {
@@ -96,14 +112,10 @@ class Loader : public ::testing::Test {
     return o ? o->GetComponent<game::LoadFromFileExample>() : nullptr;
   }
   std::string Scene() { return world->scenes().activeScene().name; }
-  engine::PackageCache& Cache() { return engine::PackageCache::Of(*world); }
   bool Saw(float fill) {
     return std::any_of(fills.begin(), fills.end(), [&](float f) { return std::abs(f - fill) < 1e-4f; });
   }
 
-  fs::path dir;
-  engine::LogCapture log;
-  std::unique_ptr<engine::World> world;
   std::vector<float> fills;
 };
 
@@ -252,6 +264,97 @@ TEST_F(Loader, ABadListIsLoggedAndChangesNothing) {
   HostSends(JsonList({a}));  // the callback still waits for a good list
   Run();
   EXPECT_EQ(Scene(), "next");
+}
+
+// The real start-up scene: the privacy screen and the package loader both lead out of it. The
+// scene moves on once, after the consent and the health advice and after the packages.
+class StartUpWithPackages : public WithFolder {
+ protected:
+  void Start(bool agreed) {
+    world = std::make_unique<engine::World>();
+    world->screen() = {1280, 720};
+    engine::EventSystem::Install(*world);
+    engine::PackageCache::Install(*world, (dir / "cache").string());
+    if (agreed) world->settings().SetString("Agree to the privacy policy", "Agreed");
+    content::RegisterStartupScenes(*world);
+    world->scenes().AddLoadedListener([this](const engine::SceneInfo& scene) { loads.push_back(scene.name); });
+    ASSERT_TRUE(world->scenes().LoadSceneNow("ZPrivacyPolicy"));
+    loads.clear();
+  }
+  // Game time, with a little real time a frame for the cache's file thread and the server.
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+      world->Step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // Frames until the start-up scene has gone, for at most `realSeconds`.
+  void RunUntilTheSceneMoves(double realSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (BuildIndex() == 0 && std::chrono::steady_clock::now() < end) Run(1.0f / 60);
+  }
+  int BuildIndex() { return world->scenes().activeScene().buildIndex; }
+  bool Click(std::string_view name) {
+    auto* control = engine::EventSystem::FindControl(*world, name);
+    if (!control) return false;
+    engine::EventSystem::Of(*world)->Click(*control);
+    return true;
+  }
+
+  std::vector<std::string> loads;
+};
+
+TEST_F(StartUpWithPackages, PackagesInBeforeTheConsentLeaveTheConsentViewUp) {
+  Start(false);
+  HostSends(JsonList({Package("a.cpkg", "title", "first")}));
+  Run(3);
+  EXPECT_TRUE(log.Contains("AB包加载完成"));
+  EXPECT_EQ(BuildIndex(), 0) << "the player has not answered yet";
+  EXPECT_TRUE(loads.empty());
+  ASSERT_TRUE(Click("btnAgree"));
+  Run(1.4f);
+  EXPECT_EQ(BuildIndex(), 0) << "the health advice keeps its 1.5 s";
+  Run(0.2f);
+  EXPECT_EQ(BuildIndex(), 1);
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, TheHealthAdviceWaitsForPackagesStillOnTheirWay) {
+  testnet::HttpTestServer server;
+  ASSERT_TRUE(server.running());
+  const Bytes package = PackageOf("title", "slow");
+  server.Serve("/slow.cpkg", testnet::Route::Slow("application/octet-stream", std::string(package.begin(), package.end()), 0.6));
+  Start(true);
+  HostSends(JsonList({server.Url("/slow.cpkg")}));
+  Run(1.6f);
+  ASSERT_TRUE(Cache().loaded().empty()) << "the answer is slower than the health advice";
+  EXPECT_EQ(BuildIndex(), 0) << "the package is still on its way";
+  RunUntilTheSceneMoves(10);
+  EXPECT_EQ(BuildIndex(), 1);
+  EXPECT_EQ(Cache().loaded(), std::vector<std::string>{server.Url("/slow.cpkg")}) << "in before the scene moved";
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, AFailingPackageStillLetsTheScreenMoveOn) {
+  Start(true);
+  HostSends(JsonList({(dir / "missing.cpkg").string()}));
+  RunUntilTheSceneMoves(10);
+  EXPECT_EQ(BuildIndex(), 1);
+  EXPECT_FALSE(log.Contains("AB包加载完成"));
+  Run(0.5f);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+}
+
+TEST_F(StartUpWithPackages, APathListAfterTheScreenHasGoneChangesNothing) {
+  Start(true);
+  Run(1.6f);
+  ASSERT_EQ(BuildIndex(), 1);
+  HostSends(JsonList({Package("late.cpkg", "title", "late")}));
+  Run(1);
+  EXPECT_EQ(loads, std::vector<std::string>{"Loading"});
+  EXPECT_TRUE(Cache().loaded().empty());
 }
 
 }  // namespace

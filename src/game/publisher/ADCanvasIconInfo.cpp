@@ -15,7 +15,6 @@
 namespace game {
 
 using engine::Log;
-using native_ad::Layout;
 
 namespace {
 
@@ -109,31 +108,12 @@ void ADCanvasIconInfo::showNativeAD(const ZEBNaviteAdData& data) {
 }
 
 bool ADCanvasIconInfo::LayOut(const ZEBNaviteAdItem& item) {
-  const std::string first = native_ad::FirstAddress(item);
-  switch (native_ad::LayoutOf(item.creativeType)) {
-    case Layout::BigPicture:
-      if (first.empty()) return false;
-      Download(first, Icon_AdImage);
-      native_ad::Show(Icon_AdImageGroup, true);
-      return true;
-    case Layout::Video:
-      if (first.empty()) return false;
-      Download(first, Icon_Advideo);
-      native_ad::Show(Icon_AdVideoGroup, true);
-      return true;
-    case Layout::SmallPicture:
-      if (!first.empty()) Download(first, Icon_AdSmallImage);
-      native_ad::Show(Icon_AdSmallGroup, true);
-      return true;
-    case Layout::ThreePictures:
-      if (item.imgUrlList.empty()) return false;
-      if (!Icon_AdThreeImages.empty()) Download(first, Icon_AdThreeImages.front());
-      native_ad::Show(Icon_AdThreeGroup, true);
-      return true;
-    case Layout::TextOnly:
-      return true;
-  }
-  return true;
+  const native_ad::Places places{Icon_AdImageGroup, Icon_AdImage, Icon_AdVideoGroup, Icon_Advideo,
+                                 Icon_AdSmallGroup, Icon_AdSmallImage, Icon_AdThreeGroup, Icon_AdThreeImages};
+  return native_ad::LayOut(item, places, native_ad::Panel::Icon,
+                           [this](const std::string& address, engine::Ref<engine::Image> picture) {
+                             Download(address, std::move(picture));
+                           });
 }
 
 void ADCanvasIconInfo::Download(const std::string& address, engine::Ref<engine::Image> picture) {
@@ -185,22 +165,7 @@ void ADCanvasIconInfo::Func() {
 }
 
 bool ADCanvasIconInfo::OnMessage(std::string_view name, const engine::MessageArg&) {
-  using Op = void (ADCanvasIconInfo::*)();
-  static constexpr std::pair<std::string_view, Op> kOps[] = {
-      {"clickNativeBtn", &ADCanvasIconInfo::clickNativeBtn},
-      {"onNativeDownload", &ADCanvasIconInfo::onNativeDownload},
-      {"onNativeClose", &ADCanvasIconInfo::onNativeClose},
-      {"clickNativeCloseBg", &ADCanvasIconInfo::clickNativeCloseBg},
-      {"clickNativeTextGroup", &ADCanvasIconInfo::clickNativeTextGroup},
-      {"Func", &ADCanvasIconInfo::Func},
-      {"onCallNativeClose", &ADCanvasIconInfo::onCallNativeClose},
-  };
-  for (const auto& [op, fn] : kOps)
-    if (op == name) {
-      (this->*fn)();
-      return true;
-    }
-  return false;
+  return native_ad::RunHandler(*this, name);
 }
 
 }  // namespace game

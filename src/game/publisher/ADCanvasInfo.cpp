@@ -14,7 +14,6 @@
 namespace game {
 
 using engine::Log;
-using native_ad::Layout;
 
 void ADCanvasInfo::OnEnable() {
   if (scalerSet_) return;
@@ -74,40 +73,12 @@ void ADCanvasInfo::showNativeAD(const ZEBNaviteAdData& data) {
 }
 
 bool ADCanvasInfo::LayOut(const ZEBNaviteAdItem& item) {
-  const std::string first = native_ad::FirstAddress(item);
-  switch (native_ad::LayoutOf(item.creativeType)) {
-    case Layout::BigPicture:
-      if (first.empty()) return false;
-      Download(first, AdImage);
-      native_ad::Show(AdImageGroup, true);
-      return true;
-    case Layout::Video:
-      if (first.empty()) return false;
-      Download(first, Advideo);
-      native_ad::Show(AdVideoGroup, true);
-      return true;
-    case Layout::SmallPicture:
-      Log::Info("creativeType ", item.creativeType, ": 加载SmallImage");
-      if (!first.empty()) Download(first, AdSmallImage);
-      native_ad::Show(AdSmallGroup, true);
-      return true;
-    case Layout::ThreePictures:
-      if (item.imgUrlList.empty()) return false;
-      Download(first, native_ad::PictureOf(AdThreeGroup));
-      for (size_t i = 0; i < item.imgUrlList.size(); ++i) {
-        if (i >= AdThreeImages.size()) {
-          Log::Warning("ADCanvasInfo: ", item.imgUrlList.size(), " pictures for ", AdThreeImages.size(),
-                       " places; the rest are left out");
-          break;
-        }
-        Download(item.imgUrlList[i], AdThreeImages[i]);
-      }
-      native_ad::Show(AdThreeGroup, true);
-      return true;
-    case Layout::TextOnly:
-      return true;
-  }
-  return true;
+  const native_ad::Places places{AdImageGroup, AdImage, AdVideoGroup, Advideo,
+                                 AdSmallGroup, AdSmallImage, AdThreeGroup, AdThreeImages};
+  return native_ad::LayOut(item, places, native_ad::Panel::Full,
+                           [this](const std::string& address, engine::Ref<engine::Image> picture) {
+                             Download(address, std::move(picture));
+                           });
 }
 
 void ADCanvasInfo::Download(const std::string& address, engine::Ref<engine::Image> picture) {
@@ -152,19 +123,7 @@ void ADCanvasInfo::Func() {
 }
 
 bool ADCanvasInfo::OnMessage(std::string_view name, const engine::MessageArg&) {
-  using Op = void (ADCanvasInfo::*)();
-  static constexpr std::pair<std::string_view, Op> kOps[] = {
-      {"clickNativeBtn", &ADCanvasInfo::clickNativeBtn},         {"onNativeDownload", &ADCanvasInfo::onNativeDownload},
-      {"onNativeClose", &ADCanvasInfo::onNativeClose},           {"clickNativeCloseBg", &ADCanvasInfo::clickNativeCloseBg},
-      {"clickNativeTextGroup", &ADCanvasInfo::clickNativeTextGroup}, {"Func", &ADCanvasInfo::Func},
-      {"onCallNativeClose", &ADCanvasInfo::onCallNativeClose},
-  };
-  for (const auto& [op, fn] : kOps)
-    if (op == name) {
-      (this->*fn)();
-      return true;
-    }
-  return false;
+  return native_ad::RunHandler(*this, name);
 }
 
 }  // namespace game

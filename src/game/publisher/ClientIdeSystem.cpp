@@ -36,6 +36,16 @@ ClientIdeMessage* ReceiverFor(engine::World& w, std::string_view name) {
   return receiver;
 }
 
+// The route's steps once its line is logged: find the receiver, leave the callback in its slot
+// (`keep`), call the host. Without a receiver nothing is kept and nothing sent.
+template <class Keep>
+void SendKeeping(engine::World& w, std::string_view name, std::string_view parameter, Keep keep) {
+  ClientIdeMessage* receiver = ReceiverFor(w, name);
+  if (!receiver) return;
+  keep(*receiver);
+  ClientIdeSystem::ClientCell(w, name, parameter);
+}
+
 std::string General(float v) {
   std::array<char, 32> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
@@ -53,52 +63,37 @@ void ClientIdeSystem::Control(World& w, sv name, sv parameter, BoolCallback call
 
 void ClientIdeSystem::IS_HOST_CLIENT(World& w, sv name, sv parameter, BoolCallback callback) {
   LogCell(kPlainPrefix, name, parameter);
-  if (IsVideo(name)) {
-    ClientIdeMessage* receiver = ReceiverFor(w, name);
-    if (!receiver) return;
-    receiver->Action = std::move(callback);  // no callback empties the slot
+  if (!IsVideo(name)) {
+    ClientCell(w, name, parameter);  // the callback is not kept
+    return;
   }
-  ClientCell(w, name, parameter);
+  // No callback empties the slot.
+  SendKeeping(w, name, parameter, [&](ClientIdeMessage& r) { r.Action = std::move(callback); });
 }
 
 void ClientIdeSystem::IS_HOST_C_CLIENT(World& w, sv name, sv parameter, BoolCallback callback) {
   LogCell(kQueuePrefix, name, parameter);
-  ClientIdeMessage* receiver = ReceiverFor(w, name);
-  if (!receiver) return;
-  receiver->ActionBool.push_back(std::move(callback));
-  ClientCell(w, name, parameter);
+  SendKeeping(w, name, parameter, [&](ClientIdeMessage& r) { r.ActionBool.push_back(std::move(callback)); });
 }
 
 void ClientIdeSystem::IS_HOST_CLIENT_IMG(World& w, sv name, sv parameter, ImageCallback callback) {
   LogCell(kImagePrefix, name, parameter);
-  ClientIdeMessage* receiver = ReceiverFor(w, name);
-  if (!receiver) return;
-  receiver->ActionIMG.push_back(std::move(callback));
-  ClientCell(w, name, parameter);
+  SendKeeping(w, name, parameter, [&](ClientIdeMessage& r) { r.ActionIMG.push_back(std::move(callback)); });
 }
 
 void ClientIdeSystem::IS_HOST_CLIENT_CHANNEL(World& w, sv name, sv parameter, ChannelCallback callback) {
   LogCell(kQueuePrefix, name, parameter);
-  ClientIdeMessage* receiver = ReceiverFor(w, name);
-  if (!receiver) return;
-  receiver->ActionCh.push_back(std::move(callback));
-  ClientCell(w, name, parameter);
+  SendKeeping(w, name, parameter, [&](ClientIdeMessage& r) { r.ActionCh.push_back(std::move(callback)); });
 }
 
 void ClientIdeSystem::IS_HOST_AB_PATH(World& w, sv name, sv parameter, PathsCallback callback) {
   LogCell(kQueuePrefix, name, parameter);
-  ClientIdeMessage* receiver = ReceiverFor(w, name);
-  if (!receiver) return;
-  receiver->ActionAb = std::move(callback);
-  ClientCell(w, name, parameter);
+  SendKeeping(w, name, parameter, [&](ClientIdeMessage& r) { r.ActionAb = std::move(callback); });
 }
 
 void ClientIdeSystem::Is_HOST_RPK_YSVAL(World& w, sv name, TextCallback callback) {
   engine::Log::Info(kQueuePrefix, name, " , parame: 隐私政策内容 ============ </color>");
-  ClientIdeMessage* receiver = ReceiverFor(w, name);
-  if (!receiver) return;
-  receiver->ActionString = std::move(callback);
-  ClientCell(w, name, "");
+  SendKeeping(w, name, "", [&](ClientIdeMessage& r) { r.ActionString = std::move(callback); });
 }
 
 void ClientIdeSystem::IS_AUDIO_CLIENT(World& w, int code, sv text, bool flag, float openTime, float duration) {

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
+#include "game/arena/store_erase.h"
 #include "game/publisher/LanguageImageComponent.h"
 #include "game/publisher/LanguageTextComponent.h"
 #include "game/publisher/LanguageTextMeshComponent.h"
@@ -56,11 +56,7 @@ void LanguageManager::OnDestroy() {
 }
 
 void LanguageManager::Update() {
-  if (!eraseOnKeyR) return;
-  engine::Input* input = engine::Input::Of(world());
-  if (!input || !input->GetKeyDown("r")) return;
-  engine::Log::Info("已清除数据");
-  world().settings().DeleteAll();
+  if (eraseOnKeyR) EraseStoreOnKeyR(world());
 }
 
 void LanguageManager::loadedEve(const engine::SceneInfo&) { ChangLanguge(); }

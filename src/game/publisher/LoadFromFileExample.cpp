@@ -26,6 +26,7 @@ void LoadFromFileExample::OnEnable() {
 void LoadFromFileExample::PathsArrived(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   PathArr = paths;
+  busy_ = true;
   StartRoutine(LoadPackages());
 }
 
@@ -45,12 +46,14 @@ engine::Routine LoadFromFileExample::LoadPackages() {
     while (!answer->has_value()) co_await engine::NextFrame{};
     if (!(*answer)->error.empty()) {
       engine::Log::Error((*answer)->error);
+      busy_ = false;
       co_return;
     }
   }
   UsePackagedPictures();
   engine::Log::Info("AB包加载完成");
-  world().scenes().LoadScene(sceneName);
+  busy_ = false;
+  if (loadSceneWhenDone) world().scenes().LoadScene(sceneName);
 }
 
 // A picture replaces the default of its number, or adds the next one; a gap is not filled.

@@ -5,7 +5,9 @@
 // loads `sceneName`. A package that fails ends the loading with its error in the log, and no
 // scene is loaded. The packages' entries are registered with the cache; pictures among them
 // named "customizeImg1.png", "customizeImg2.png", ... become the receiver's default pictures
-// of that number (for image requests the host answers without data).
+// of that number (for image requests the host answers without data). Where another screen leads
+// out of the scene (the privacy screen of the start-up scene), `loadSceneWhenDone` is off and
+// that screen waits while the loader is busy.
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ class LoadFromFileExample : public engine::Behaviour<LoadFromFileExample> {
   std::vector<std::string> PathArr;
   engine::Ref<engine::Image> LodingImage;
   std::string sceneName;
+  // Whether the loader itself loads `sceneName` once every package is in.
+  bool loadSceneWhenDone = true;
 
   // The version every package is asked for.
   static constexpr int kPackageVersion = 1;
@@ -29,6 +33,8 @@ class LoadFromFileExample : public engine::Behaviour<LoadFromFileExample> {
   static constexpr int kMaxPackagedPictures = 16;
 
   void OnEnable();
+  // From the arrival of a non-empty path list until the last package is in or one has failed.
+  bool busy() const { return busy_; }
   void VisitRefs(engine::RefVisitor& visit) override { visit(LodingImage); }
 
  private:
@@ -38,6 +44,7 @@ class LoadFromFileExample : public engine::Behaviour<LoadFromFileExample> {
   void UsePackagedPictures();
 
   bool asked_ = false;
+  bool busy_ = false;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/publisher/ChannelObj.h"
 #include "game/publisher/ClientIde.h"
 #include "game/publisher/ClientIdeSystem.h"
+#include "game/publisher/LoadFromFileExample.h"
 
 namespace game {
 namespace {
@@ -81,8 +82,13 @@ void ZPP::showHealthAdvice() {
     engine::Log::Error("ZPP: the screen is not active; the next scene is not loaded");
 }
 
+// The next scene comes after the health advice and after the content packages the host named
+// (a failing package ends the loading, so this never waits for ever). A path list that comes
+// after the jump is not waited for.
 engine::Routine ZPP::JumpAfter(float seconds) {
   co_await engine::WaitSeconds{seconds};
+  engine::Ref<LoadFromFileExample> packages(world().FindObjectOfType<LoadFromFileExample>(true));
+  while (packages && packages->busy()) co_await engine::NextFrame{};
   JumpGameScene();
 }
 

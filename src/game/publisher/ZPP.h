@@ -2,7 +2,8 @@
 // The start-up scene's privacy screen: without stored consent it shows the consent view and
 // waits for the player; with it (or once the player accepts) it tells the host the player
 // enters the game, shows the health advice with the age rating and the publisher's lines from
-// the channel record, and 1.5 s later loads the scene of build index 1.
+// the channel record, and 1.5 s later loads the scene of build index 1 (once the start-up
+// scene's content packages are in, when the host named any).
 #include <vector>
 
 #include "engine/core/component.h"

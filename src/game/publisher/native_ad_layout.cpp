@@ -24,6 +24,55 @@ Layout LayoutOf(int creativeType) {
 
 std::string FirstAddress(const ZEBNaviteAdItem& item) { return item.imgUrlList.empty() ? "" : item.imgUrlList.front(); }
 
+namespace {
+
+void LayOutThree(const ZEBNaviteAdItem& item, const Places& places, Panel panel, const StartDownload& download) {
+  if (panel == Panel::Icon) {
+    if (!places.threeImages.empty()) download(item.imgUrlList.front(), places.threeImages.front());
+    return;
+  }
+  download(item.imgUrlList.front(), PictureOf(places.threeGroup));
+  for (size_t i = 0; i < item.imgUrlList.size(); ++i) {
+    if (i >= places.threeImages.size()) {
+      Log::Warning("ADCanvasInfo: ", item.imgUrlList.size(), " pictures for ", places.threeImages.size(),
+                   " places; the rest are left out");
+      return;
+    }
+    download(item.imgUrlList[i], places.threeImages[i]);
+  }
+}
+
+}  // namespace
+
+bool LayOut(const ZEBNaviteAdItem& item, const Places& places, Panel panel, const StartDownload& download) {
+  const std::string first = FirstAddress(item);
+  switch (LayoutOf(item.creativeType)) {
+    case Layout::BigPicture:
+      if (first.empty()) return false;
+      download(first, places.image);
+      Show(places.imageGroup, true);
+      return true;
+    case Layout::Video:
+      if (first.empty()) return false;
+      download(first, places.video);
+      Show(places.videoGroup, true);
+      return true;
+    case Layout::SmallPicture:
+      if (panel == Panel::Full) Log::Info("creativeType ", item.creativeType, ": 加载SmallImage");
+      if (!first.empty()) download(first, places.smallImage);
+      Show(places.smallGroup, true);
+      return true;
+    case Layout::ThreePictures:
+      if (item.imgUrlList.empty()) return false;
+      LayOutThree(item, places, panel, download);
+      Show(places.threeGroup, true);
+      return true;
+    case Layout::TextOnly:
+      return true;
+  }
+  return true;
+}
+
 void Show(const engine::Ref<engine::GameObject>& obj, bool shown) {
   if (engine::GameObject* o = obj.get()) o->SetActive(shown);
 }
