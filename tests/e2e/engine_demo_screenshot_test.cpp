@@ -154,7 +154,7 @@ struct ScreenshotRun {
                             "wait 0.1\n"
                             "screenshot " + (dir.path() / "second.png").string() + "\n"
                             "quit\n");
-    run = RunProgram("xvfb-run", {"-a", "-s", "-screen 0 1920x1080x24", ArenaBinary(), "--scene", "engine-demo",
+    run = RunProgram("xvfb-run", {"-a", "-s", "-screen 0 1920x1080x24", ArenaBinary(), "--steady", "--scene", "engine-demo",
                                   "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
                                   (dir.path() / "data").string(), "--script", script.string()},
                      dir, {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", LeakSuppressions(dir)});

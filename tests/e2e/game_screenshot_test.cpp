@@ -77,7 +77,7 @@ class GameScreenshot : public ::testing::Test {
                                                "wait 0.1\n" + shot("fire-b.png") + "up 0.5 0.85\nquit\n");
       ProcessResult run = RunProgram(
           "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", "game", "--size",
+          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
            std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
            "--script", script.string()},
           dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});

@@ -90,7 +90,7 @@ class TankScreenshot : public ::testing::Test {
       auto file = dir.Write("tank.txt", script);
       ProcessResult run = RunProgram(
           "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", "game", "--size",
+          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
            std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
            "--script", file.string()},
           dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});

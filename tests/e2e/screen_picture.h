@@ -54,7 +54,7 @@ inline engine::UiRect Around(engine::Vec2 p, float half) { return {p.x - half, p
 inline cli_test::ProcessResult RunArenaWindow(const cli_test::TempDir& dir, const std::string& scene,
                                               const std::filesystem::path& script) {
   return cli_test::RunProgram("xvfb-run",
-                              {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--scene", scene, "--size",
+                              {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", scene, "--size",
                                std::to_string(kShotWidth) + "x" + std::to_string(kShotHeight), "--data-dir",
                                (dir.path() / "data").string(), "--script", script.string()},
                               dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});

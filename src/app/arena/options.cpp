@@ -33,7 +33,7 @@ bool ParseSeed(std::string_view text, uint64_t& out) {
 
 std::string Usage() {
   return "usage: arena [--headless] [--scene NAME] [--size WxH] [--data-dir DIR] [--seed N]\n"
-         "             [--log FILE] [--script FILE] [--dev]\n"
+         "             [--log FILE] [--script FILE] [--dev] [--steady]\n"
          "  --headless      no window and no audio device; 60 frames per second of game time\n"
          "  --scene NAME    start in this scene instead of the start-up scene\n"
          "  --size WxH      screen size in pixels (default 1280x720)\n"
@@ -47,6 +47,8 @@ std::string Usage() {
          "  --dev           developer run: buttons and keys that erase or grant progress (the\n"
          "                  menu's erase and +coins buttons, the R key of every scene, the play\n"
          "                  scene's free unlock of every weapon, BuyAllItems)\n"
+         "  --steady        a window run steps 1/60 s of game time every frame, however long the\n"
+         "                  frame took (repeatable screenshots on a slow or busy machine)\n"
          "At the end one JSON object with the run's summary goes to standard output.\n"
          "Exit status: 0 done, 1 the run failed (no display, a script command failed, the\n"
          "summary could not be written), 2 bad options or a bad script (nothing ran).\n";
@@ -67,6 +69,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--dev") {
       o.dev = true;
+      continue;
+    }
+    if (arg == "--steady") {
+      o.steady = true;
       continue;
     }
     if (arg == "--help" || arg == "-h") {

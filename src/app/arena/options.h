@@ -20,6 +20,8 @@ struct Options {
   bool help = false;
   // Developer runs: the scenes offer the buttons and keys that erase or grant progress.
   bool dev = false;
+  // A window run that steps 1/60 s of game time every frame, however long a frame takes.
+  bool steady = false;
 };
 
 struct ParsedOptions {

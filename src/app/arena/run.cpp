@@ -95,6 +95,7 @@ RunResult Run(engine::World& world, const Options& options, const std::string& s
   appOptions.headless = options.headless;
   appOptions.width = options.width;
   appOptions.height = options.height;
+  appOptions.steadyFrames = options.steady;
   engine::Application app(world, appOptions);
   if (!app.Open(result.error)) {
     if (!options.headless) result.error += "; use --headless to run without a window";

@@ -154,7 +154,7 @@ void Application::Frame() {
   if (beforeFrame_) beforeFrame_();
   ApplyScreenSize();
   float dt = options_.headlessFrameTime;
-  if (!options_.headless && frames_ > 0) {
+  if (!options_.headless && !options_.steadyFrames && frames_ > 0) {
     dt = static_cast<float>((start - lastTicks_) / 1000.0);
     dt = std::clamp(dt, 0.0f, options_.maxFrameTime);
   }

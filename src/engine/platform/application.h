@@ -25,6 +25,9 @@ struct ApplicationOptions {
   bool vsync = true;
   float headlessFrameTime = 1.0f / 60.0f;
   float maxFrameTime = 0.1f;  // longer real frames are clamped (debugger stops, window drags)
+  // A window that still steps headlessFrameTime a frame: what it shows at a given game time does
+  // not depend on how fast the machine draws (screenshots of scripted runs).
+  bool steadyFrames = false;
 };
 
 class Application {

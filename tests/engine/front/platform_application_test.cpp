@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -158,6 +159,29 @@ TEST_F(WindowApp, EventsReachInputAndF3TogglesTheOverlay) {
   EXPECT_TRUE(input->GetKeyDown("f3"));
   app_->Frame();
   EXPECT_GT(app_->renderer().stats().drawCalls2D, 0);  // the overlay draws
+}
+
+// A window run steps the real frame time (up to its cap); a steady one steps a sixtieth however
+// long its frames take, so what it shows at a given game time does not depend on the machine.
+TEST(WindowFrames, SteadyFramesStepASixtiethWhateverTheFrameTook) {
+  for (bool steady : {false, true}) {
+    World world;
+    Input::Install(world);
+    ApplicationOptions o;
+    o.width = 160;
+    o.height = 120;
+    o.vsync = false;
+    o.steadyFrames = steady;
+    Application app(world, o);
+    std::string error;
+    if (!app.Open(error)) GTEST_SKIP() << "no window here: " << error;
+    for (int i = 0; i < 10; ++i) {
+      app.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    if (steady) EXPECT_NEAR(world.time(), 10.0 / 60.0, 1e-4);
+    else EXPECT_GT(world.time(), 0.25) << "nine frames of at least 30 ms after the first";
+  }
 }
 
 }  // namespace
