@@ -494,14 +494,20 @@ TEST_F(SessionKill, KilledAtRandomMomentsTheStoreHoldsACommittedStateAndLosesNoA
   EXPECT_EQ(RunAndCheck({timing}, "time"), 0);
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   std::mt19937 random(2024);
-  std::vector<ChildRun> runs;
-  for (unsigned n = 0; n < 24; ++n) {
-    ChildRun r = timing;
-    r.seed = 100 + n;
-    r.killAfter = std::chrono::microseconds(std::uniform_int_distribution<long long>(0, whole.count())(random));
-    runs.push_back(r);
+  // A busy machine can make the timing run slower than the later ones, which then finish before
+  // their moment: such a round counts its kills and the next draws its moments from half the range.
+  int kills = 0;
+  for (int round = 0; round < 3 && kills < 12 && !HasFailure(); ++round) {
+    std::vector<ChildRun> runs;
+    const long long range = whole.count() >> round;
+    for (unsigned n = 0; n < 24; ++n) {
+      ChildRun r = timing;
+      r.seed = 100 + 24 * round + n;
+      r.killAfter = std::chrono::microseconds(std::uniform_int_distribution<long long>(0, range)(random));
+      runs.push_back(r);
+    }
+    kills += RunAndCheck(runs, ("random" + std::to_string(round) + "-").c_str());  // a folder of its own a round
   }
-  const int kills = RunAndCheck(runs, "random");
   EXPECT_GE(kills, 12);
   if (!HasFailure()) std::printf("[ store ] %d random kills survived with nothing lost\n", kills);
 }
