@@ -95,55 +95,41 @@ ProcessResult RunWindow(TempDir& dir, const std::string& scene, const std::strin
   return e2e::RunArenaWindow(dir, scene, dir.Write(scene + ".txt", script));
 }
 
-class EffectsScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
-  }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    DemoLayout demo;
-    PlayLayout play;
-    Picture demoBeam, demoBlaster, demoExplosion, demoFlame, playBefore, playBeam;
-    std::string problem;
-    std::string Shot(const char* name) const { return "screenshot " + (dir.path() / name).string() + "\n"; }
-    void Make() {
-      demo.Build();
-      play.Build();
-      if (play.laser < 0) {
-        problem = "the play scene has no laser beam";
-        return;
-      }
-      // From the blaster on past the trail and the homing orbs to the explosion, mid-blast; then the flames.
-      ProcessResult a = RunWindow(dir, "effects-demo",
-                                  "wait 1.5\n" + Shot("demo-beam.png") + "key space\nwait 2.2\n" + Shot("demo-blaster.png") +
-                                      "key space\nwait 0.1\nkey space\nwait 0.1\nkey space\nwait 0.45\n" +
-                                      Shot("demo-explosion.png") + "key space\nwait 1\n" + Shot("demo-flame.png") + "quit\n");
-      const std::string weapon = "weapon " + std::to_string(play.laser) + "/btnAtkObj";
-      ProcessResult b = RunWindow(dir, "game",
-                                  "wait 0.5\n" + Shot("play-before.png") + "click btnShowWeapons\nclick tabSpecial\nclick " +
-                                      weapon + "\ntap 0.5 0.85\ndown 0.3 0.8\nwait 1.2\n" + Shot("play-beam.png") +
-                                      "up 0.3 0.8\nquit\n");
-      if (a.exitCode != 0 || b.exitCode != 0) {
-        problem = "a window run failed:\n" + a.err + "\n" + b.err;
-        return;
-      }
-      const bool ok = demoBeam.Load(dir.path() / "demo-beam.png") && demoBlaster.Load(dir.path() / "demo-blaster.png") &&
-                      demoExplosion.Load(dir.path() / "demo-explosion.png") && demoFlame.Load(dir.path() / "demo-flame.png") &&
-                      playBefore.Load(dir.path() / "play-before.png") && playBeam.Load(dir.path() / "play-beam.png");
-      if (!ok) problem = "the screenshots are missing or unreadable:\n" + a.err + "\n" + b.err;
+struct EffectsScreenshotShots {
+  TempDir dir;
+  DemoLayout demo;
+  PlayLayout play;
+  Picture demoBeam, demoBlaster, demoExplosion, demoFlame, playBefore, playBeam;
+  std::string problem;
+  std::string Shot(const char* name) const { return "screenshot " + (dir.path() / name).string() + "\n"; }
+  void Make() {
+    demo.Build();
+    play.Build();
+    if (play.laser < 0) {
+      problem = "the play scene has no laser beam";
+      return;
     }
-  };
-  static inline std::unique_ptr<Shots> shots_;
+    // From the blaster on past the trail and the homing orbs to the explosion, mid-blast; then the flames.
+    ProcessResult a = RunWindow(dir, "effects-demo",
+                                "wait 1.5\n" + Shot("demo-beam.png") + "key space\nwait 2.2\n" + Shot("demo-blaster.png") +
+                                    "key space\nwait 0.1\nkey space\nwait 0.1\nkey space\nwait 0.45\n" +
+                                    Shot("demo-explosion.png") + "key space\nwait 1\n" + Shot("demo-flame.png") + "quit\n");
+    const std::string weapon = "weapon " + std::to_string(play.laser) + "/btnAtkObj";
+    ProcessResult b = RunWindow(dir, "game",
+                                "wait 0.5\n" + Shot("play-before.png") + "click btnShowWeapons\nclick tabSpecial\nclick " +
+                                    weapon + "\ntap 0.5 0.85\ndown 0.3 0.8\nwait 1.2\n" + Shot("play-beam.png") +
+                                    "up 0.3 0.8\nquit\n");
+    if (a.exitCode != 0 || b.exitCode != 0) {
+      problem = "a window run failed:\n" + a.err + "\n" + b.err;
+      return;
+    }
+    const bool ok = demoBeam.Load(dir.path() / "demo-beam.png") && demoBlaster.Load(dir.path() / "demo-blaster.png") &&
+                    demoExplosion.Load(dir.path() / "demo-explosion.png") && demoFlame.Load(dir.path() / "demo-flame.png") &&
+                    playBefore.Load(dir.path() / "play-before.png") && playBeam.Load(dir.path() / "play-beam.png");
+    if (!ok) problem = "the screenshots are missing or unreadable:\n" + a.err + "\n" + b.err;
+  }
 };
+using EffectsScreenshot = e2e::ShotSuite<EffectsScreenshotShots>;
 
 TEST_F(EffectsScreenshot, TheDemoShowsItsBeamThenAfterSpaceItsBlaster) {
   const auto& s = *shots_;

@@ -60,64 +60,50 @@ struct ShotPlan {
   }
 };
 
-class BreakablesScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
-  }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    ShotPlan setup;
-    Picture before, broken, impact[3];
-    std::string problem;
-    void Make() {
-      setup.Build();
-      if (setup.melon < 0 || setup.frost < 0) {
-        problem = "the melon cannon or the frost caster is missing";
-        return;
-      }
-      auto data = dir.path() / "data";
-      std::filesystem::create_directories(data);
-      {
-        engine::Settings earlier((data / "settings.db").string());
-        earlier.SetInt("atkObj" + std::to_string(setup.melon), 1);
-        earlier.SetInt("atkObj" + std::to_string(setup.frost), 1);
-      }
-      auto shot = [&](const std::string& name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
-      // The first melon leaves on the first physics step and bursts on the target about 0.3 s later.
-      std::string script = "wait 0.5\n" + shot("before.png") + setup.selectMelon + "down 0.5 0.85\nwait 0.5\n" +
-                           shot("broken.png") + "up 0.5 0.85\nwait 3\n" + setup.selectFrost + "down 0.5 0.85\nwait 0.2\n" +
-                           shot("impact-0.png") + "wait 0.05\n" + shot("impact-1.png") + "wait 0.05\n" +
-                           shot("impact-2.png") + "up 0.5 0.85\nquit\n";
-      ProcessResult run = RunProgram(
-          "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
-           std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", data.string(), "--script",
-           dir.Write("shots.txt", script).string()},
-          dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-      if (run.exitCode != 0) {
-        problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
-        return;
-      }
-      bool ok = before.Load(dir.path() / "before.png") && broken.Load(dir.path() / "broken.png");
-      for (int i = 0; i < 3; ++i) ok = ok && impact[i].Load(dir.path() / ("impact-" + std::to_string(i) + ".png"));
-      if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
-      if (const char* keep = std::getenv("ARENA_KEEP_SHOTS"))
-        for (auto& f : std::filesystem::directory_iterator(dir.path()))
-          if (f.path().extension() == ".png") std::filesystem::copy_file(f.path(), std::filesystem::path(keep) / f.path().filename(),
-                                                                         std::filesystem::copy_options::overwrite_existing);
+struct BreakablesScreenshotShots {
+  TempDir dir;
+  ShotPlan setup;
+  Picture before, broken, impact[3];
+  std::string problem;
+  void Make() {
+    setup.Build();
+    if (setup.melon < 0 || setup.frost < 0) {
+      problem = "the melon cannon or the frost caster is missing";
+      return;
     }
-  };
-  static inline std::unique_ptr<Shots> shots_;
+    auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    {
+      engine::Settings earlier((data / "settings.db").string());
+      earlier.SetInt("atkObj" + std::to_string(setup.melon), 1);
+      earlier.SetInt("atkObj" + std::to_string(setup.frost), 1);
+    }
+    auto shot = [&](const std::string& name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
+    // The first melon leaves on the first physics step and bursts on the target about 0.3 s later.
+    std::string script = "wait 0.5\n" + shot("before.png") + setup.selectMelon + "down 0.5 0.85\nwait 0.5\n" +
+                         shot("broken.png") + "up 0.5 0.85\nwait 3\n" + setup.selectFrost + "down 0.5 0.85\nwait 0.2\n" +
+                         shot("impact-0.png") + "wait 0.05\n" + shot("impact-1.png") + "wait 0.05\n" +
+                         shot("impact-2.png") + "up 0.5 0.85\nquit\n";
+    ProcessResult run = RunProgram(
+        "xvfb-run",
+        {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", data.string(), "--script",
+         dir.Write("shots.txt", script).string()},
+        dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+    if (run.exitCode != 0) {
+      problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
+      return;
+    }
+    bool ok = before.Load(dir.path() / "before.png") && broken.Load(dir.path() / "broken.png");
+    for (int i = 0; i < 3; ++i) ok = ok && impact[i].Load(dir.path() / ("impact-" + std::to_string(i) + ".png"));
+    if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
+    if (const char* keep = std::getenv("ARENA_KEEP_SHOTS"))
+      for (auto& f : std::filesystem::directory_iterator(dir.path()))
+        if (f.path().extension() == ".png") std::filesystem::copy_file(f.path(), std::filesystem::path(keep) / f.path().filename(),
+                                                                       std::filesystem::copy_options::overwrite_existing);
+  }
 };
+using BreakablesScreenshot = e2e::ShotSuite<BreakablesScreenshotShots>;
 
 TEST_F(BreakablesScreenshot, AMelonBurstsIntoPiecesAroundTheTarget) {
   const auto& s = *shots_;

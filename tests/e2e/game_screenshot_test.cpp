@@ -51,45 +51,31 @@ struct Layout {
   }
 };
 
-class GameScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
+struct GameScreenshotShots {
+  TempDir dir;
+  Layout layout;
+  Picture selector, fireA, fireB;
+  std::string problem;
+  void Make() {
+    layout.Build();
+    auto shot = [&](const char* name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
+    auto script = dir.Write("shots.txt", "wait 0.5\nclick btnShowWeapons\nwait 0.2\n" + shot("selector.png") +
+                                             "tap 0.5 0.85\nwait 0.1\ndown 0.5 0.85\nwait 1.5\n" + shot("fire-a.png") +
+                                             "wait 0.1\n" + shot("fire-b.png") + "up 0.5 0.85\nquit\n");
+    ProcessResult run = RunProgram(
+        "xvfb-run",
+        {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
+         "--script", script.string()},
+        dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+    if (run.exitCode != 0)
+      problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
+    else if (!selector.Load(dir.path() / "selector.png") || !fireA.Load(dir.path() / "fire-a.png") ||
+             !fireB.Load(dir.path() / "fire-b.png"))
+      problem = "the screenshots are missing or unreadable:\n" + run.err;
   }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    Layout layout;
-    Picture selector, fireA, fireB;
-    std::string problem;
-    void Make() {
-      layout.Build();
-      auto shot = [&](const char* name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
-      auto script = dir.Write("shots.txt", "wait 0.5\nclick btnShowWeapons\nwait 0.2\n" + shot("selector.png") +
-                                               "tap 0.5 0.85\nwait 0.1\ndown 0.5 0.85\nwait 1.5\n" + shot("fire-a.png") +
-                                               "wait 0.1\n" + shot("fire-b.png") + "up 0.5 0.85\nquit\n");
-      ProcessResult run = RunProgram(
-          "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
-           std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
-           "--script", script.string()},
-          dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-      if (run.exitCode != 0)
-        problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
-      else if (!selector.Load(dir.path() / "selector.png") || !fireA.Load(dir.path() / "fire-a.png") ||
-               !fireB.Load(dir.path() / "fire-b.png"))
-        problem = "the screenshots are missing or unreadable:\n" + run.err;
-    }
-  };
-  static inline std::unique_ptr<Shots> shots_;
 };
+using GameScreenshot = e2e::ShotSuite<GameScreenshotShots>;
 
 TEST_F(GameScreenshot, TheSelectorPanelIsOpenBesideTheTarget) {
   const auto& s = *shots_;

@@ -56,55 +56,41 @@ struct Layout {
   }
 };
 
-class TankScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
-  }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    Layout layout;
-    Picture before, settled;
-    std::vector<Picture> volley = std::vector<Picture>(kVolleyShots);
-    std::string problem;
-    std::string Name(int i) const { return "volley-" + std::to_string(i) + ".png"; }
-    void Make() {
-      layout.Build();
-      auto shot = [&](const std::string& name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
-      // The tank stops about 2.7 s after it is called and fires 1.5 s later, then four more
-      // times 1.5 s apart; each camera shake lasts 0.5 s. "settled" is taken once the volley is
-      // over, however long the frames of a loaded machine are.
-      std::string script = "wait 0.5\n" + shot("before.png") +
-                           "click btnShowWeapons\nclick tabSpecial\nclick weapon 5/btnAtkObj\ntap 0.5 0.85\n"
-                           "down 0.45 0.85\nup 0.45 0.85\nwait 4.1\n";
-      for (int i = 0; i < kVolleyShots; ++i) script += shot(Name(i)) + "wait 0.05\n";
-      script += "wait 8\n" + shot("settled.png") + "quit\n";
-      auto file = dir.Write("tank.txt", script);
-      ProcessResult run = RunProgram(
-          "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
-           std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
-           "--script", file.string()},
-          dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-      if (run.exitCode != 0) {
-        problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
-        return;
-      }
-      bool ok = before.Load(dir.path() / "before.png") && settled.Load(dir.path() / "settled.png");
-      for (int i = 0; i < kVolleyShots; ++i) ok = ok && volley[i].Load(dir.path() / Name(i));
-      if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
+struct TankScreenshotShots {
+  TempDir dir;
+  Layout layout;
+  Picture before, settled;
+  std::vector<Picture> volley = std::vector<Picture>(kVolleyShots);
+  std::string problem;
+  std::string Name(int i) const { return "volley-" + std::to_string(i) + ".png"; }
+  void Make() {
+    layout.Build();
+    auto shot = [&](const std::string& name) { return "screenshot " + (dir.path() / name).string() + "\n"; };
+    // The tank stops about 2.7 s after it is called and fires 1.5 s later, then four more
+    // times 1.5 s apart; each camera shake lasts 0.5 s. "settled" is taken once the volley is
+    // over, however long the frames of a loaded machine are.
+    std::string script = "wait 0.5\n" + shot("before.png") +
+                         "click btnShowWeapons\nclick tabSpecial\nclick weapon 5/btnAtkObj\ntap 0.5 0.85\n"
+                         "down 0.45 0.85\nup 0.45 0.85\nwait 4.1\n";
+    for (int i = 0; i < kVolleyShots; ++i) script += shot(Name(i)) + "wait 0.05\n";
+    script += "wait 8\n" + shot("settled.png") + "quit\n";
+    auto file = dir.Write("tank.txt", script);
+    ProcessResult run = RunProgram(
+        "xvfb-run",
+        {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--steady", "--scene", "game", "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", (dir.path() / "data").string(),
+         "--script", file.string()},
+        dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+    if (run.exitCode != 0) {
+      problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
+      return;
     }
-  };
-  static inline std::unique_ptr<Shots> shots_;
+    bool ok = before.Load(dir.path() / "before.png") && settled.Load(dir.path() / "settled.png");
+    for (int i = 0; i < kVolleyShots; ++i) ok = ok && volley[i].Load(dir.path() / Name(i));
+    if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
+  }
 };
+using TankScreenshot = e2e::ShotSuite<TankScreenshotShots>;
 
 TEST_F(TankScreenshot, TheTankStandsAtItsStopLine) {
   const auto& s = *shots_;

@@ -77,52 +77,38 @@ struct Layout {
   }
 };
 
-class MenuScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
-  }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    Layout layout;
-    Picture menu, settings;
-    std::array<Picture, kTypes> shop;
-    std::string problem;
-    std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
-    void Make() {
-      layout.Build();
-      // From the start-up scene on a first start; each item type shows its second item once the camera is there.
-      std::string script = "click btnAgree\nwait 2.5\nscreenshot " + Path("menu.png") + "\nclick btnShop\nwait 0.5\n";
-      for (int t = 0; t < kTypes; ++t)
-        script += "click tab " + std::to_string(t) + " 1\nclick btnNextItem\nwait 0.8\nscreenshot " +
-                  Path("shop" + std::to_string(t) + ".png") + "\n";
-      script += "click CharSelect/btnBack\nwait 0.3\nclick btnSettings\nwait 0.5\nscreenshot " + Path("settings.png") +
-                "\nquit\n";
-      auto file = dir.Write("shots.txt", script);
-      ProcessResult run = RunProgram(
-          "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--size",
-           std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", Path("data"), "--script", file.string()},
-          dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-      if (run.exitCode != 0) {
-        problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
-        return;
-      }
-      bool ok = menu.Load(Path("menu.png")) && settings.Load(Path("settings.png"));
-      for (int t = 0; t < kTypes; ++t) ok = ok && shop[static_cast<size_t>(t)].Load(Path("shop" + std::to_string(t) + ".png"));
-      if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
+struct MenuScreenshotShots {
+  TempDir dir;
+  Layout layout;
+  Picture menu, settings;
+  std::array<Picture, kTypes> shop;
+  std::string problem;
+  std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
+  void Make() {
+    layout.Build();
+    // From the start-up scene on a first start; each item type shows its second item once the camera is there.
+    std::string script = "click btnAgree\nwait 2.5\nscreenshot " + Path("menu.png") + "\nclick btnShop\nwait 0.5\n";
+    for (int t = 0; t < kTypes; ++t)
+      script += "click tab " + std::to_string(t) + " 1\nclick btnNextItem\nwait 0.8\nscreenshot " +
+                Path("shop" + std::to_string(t) + ".png") + "\n";
+    script += "click CharSelect/btnBack\nwait 0.3\nclick btnSettings\nwait 0.5\nscreenshot " + Path("settings.png") +
+              "\nquit\n";
+    auto file = dir.Write("shots.txt", script);
+    ProcessResult run = RunProgram(
+        "xvfb-run",
+        {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", Path("data"), "--script", file.string()},
+        dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+    if (run.exitCode != 0) {
+      problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
+      return;
     }
-  };
-  static inline std::unique_ptr<Shots> shots_;
+    bool ok = menu.Load(Path("menu.png")) && settings.Load(Path("settings.png"));
+    for (int t = 0; t < kTypes; ++t) ok = ok && shop[static_cast<size_t>(t)].Load(Path("shop" + std::to_string(t) + ".png"));
+    if (!ok) problem = "the screenshots are missing or unreadable:\n" + run.err;
+  }
 };
+using MenuScreenshot = e2e::ShotSuite<MenuScreenshotShots>;
 
 TEST_F(MenuScreenshot, TheMainMenuShowsThePlayButtonTheCoinsAndTheCharacter) {
   const auto& s = *shots_;

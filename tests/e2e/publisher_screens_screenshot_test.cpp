@@ -55,47 +55,33 @@ struct Layout {
   }
 };
 
-class StartUpScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!e2e::HaveXvfbRun()) return;
-    shots_ = std::make_unique<Shots>();
-    shots_->Make();
-  }
-  static void TearDownTestSuite() { shots_.reset(); }
-  void SetUp() override {
-    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
-  }
-
-  struct Shots {
-    TempDir dir;
-    Layout layout;
-    Picture consent, details, health;
-    std::string problem;
-    std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
-    void Make() {
-      layout.Build();
-      const std::string script = "wait 0.5\nscreenshot " + Path("consent.png") + "\nclick btnPPDetails\nwait 0.4\nscreenshot " +
-                                 Path("details.png") + "\nclick btnCloseDetails\nclick btnAgree\nwait 0.6\nscreenshot " +
-                                 Path("health.png") + "\nquit\n";
-      auto file = dir.Write("shots.txt", script);
-      ProcessResult run = RunProgram(
-          "xvfb-run",
-          {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--size",
-           std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir", Path("data"),
-           "--script", file.string()},
-          dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-      if (run.exitCode != 0) {
-        problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
-        return;
-      }
-      if (!consent.Load(Path("consent.png")) || !details.Load(Path("details.png")) || !health.Load(Path("health.png")))
-        problem = "the screenshots are missing or unreadable:\n" + run.err;
+struct StartUpScreenshotShots {
+  TempDir dir;
+  Layout layout;
+  Picture consent, details, health;
+  std::string problem;
+  std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
+  void Make() {
+    layout.Build();
+    const std::string script = "wait 0.5\nscreenshot " + Path("consent.png") + "\nclick btnPPDetails\nwait 0.4\nscreenshot " +
+                               Path("details.png") + "\nclick btnCloseDetails\nclick btnAgree\nwait 0.6\nscreenshot " +
+                               Path("health.png") + "\nquit\n";
+    auto file = dir.Write("shots.txt", script);
+    ProcessResult run = RunProgram(
+        "xvfb-run",
+        {"-a", "-s", "-screen 0 1920x1080x24", cli_test::ArenaBinary(), "--size",
+         std::to_string(e2e::kShotWidth) + "x" + std::to_string(e2e::kShotHeight), "--data-dir", Path("data"),
+         "--script", file.string()},
+        dir, {"SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
+    if (run.exitCode != 0) {
+      problem = "the run failed with " + std::to_string(run.exitCode) + ":\n" + run.err;
+      return;
     }
-  };
-  static inline std::unique_ptr<Shots> shots_;
+    if (!consent.Load(Path("consent.png")) || !details.Load(Path("details.png")) || !health.Load(Path("health.png")))
+      problem = "the screenshots are missing or unreadable:\n" + run.err;
+  }
 };
+using StartUpScreenshot = e2e::ShotSuite<StartUpScreenshotShots>;
 
 TEST_F(StartUpScreenshot, TheConsentViewShowsItsBoardChineseTitleAndAgreeButton) {
   const auto& s = *shots_;

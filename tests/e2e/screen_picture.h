@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "cli_process.h"
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
@@ -20,6 +22,25 @@ constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
 inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// A suite whose tests read the pictures of one set of window runs: `Shots` takes them once for
+// the whole suite (Make(), leaving `problem` empty when all went well); without Xvfb every test
+// is skipped.
+template <typename Shots>
+class ShotSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!HaveXvfbRun()) return;
+    shots_ = std::make_unique<Shots>();
+    shots_->Make();
+  }
+  static void TearDownTestSuite() { shots_.reset(); }
+  void SetUp() override {
+    if (!shots_) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(shots_->problem.empty()) << shots_->problem;
+  }
+  static inline std::unique_ptr<Shots> shots_;
+};
 
 struct Picture {
   std::shared_ptr<engine::Texture> texture;
