@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <time.h>
+
 #include "app/bench/bench.h"
 #include "engine/core/world.h"
 
@@ -28,10 +30,29 @@ struct Marker : engine::Behaviour<Marker> {
 constexpr int kObjects = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-double TickingNsPerObjectFrame(engine::World& world, int frames) {
+// Processor time of this thread: on a busy machine it leaves out the time given to other
+// programs, which the wall clock counts.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wall-clock and processor nanoseconds of one run of `work`, divided by `units`.
+struct PerUnit {
+  double wallNs = 0, cpuNs = 0;
+};
+
+template <class F>
+PerUnit Time(double units, F&& work) {
   auto start = Clock::now();
-  world.RunFrames(frames, kFrame);
-  return bench::Seconds(start) * 1e9 / (double(frames) * kObjects);
+  double cpuStart = ThreadCpuSeconds();
+  work();
+  return {bench::Seconds(start) * 1e9 / units, (ThreadCpuSeconds() - cpuStart) * 1e9 / units};
+}
+
+PerUnit TickingNsPerObjectFrame(engine::World& world, int frames) {
+  return Time(double(frames) * kObjects, [&] { world.RunFrames(frames, kFrame); });
 }
 
 // Median heap allocations per frame over `frames` frames.
@@ -57,34 +78,36 @@ engine::GameObject& FiveObjectTemplate(engine::World& world) {
   return root;
 }
 
-double NsPerCopy(engine::World& world, const engine::GameObject& original, int rounds) {
+PerUnit NsPerCopy(engine::World& world, const engine::GameObject& original, int rounds) {
   std::vector<engine::GameObject*> copies;
   copies.reserve(kObjects);
-  auto start = Clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    for (int i = 0; i < kObjects; ++i) copies.push_back(&world.Instantiate(original));
-    world.Step(kFrame);  // copies start and tick once
-    for (auto* c : copies) world.Destroy(*c);
-    copies.clear();
-    world.Step(kFrame);  // removals take effect
-  }
-  return bench::Seconds(start) * 1e9 / (double(rounds) * kObjects);
+  return Time(double(rounds) * kObjects, [&] {
+    for (int r = 0; r < rounds; ++r) {
+      for (int i = 0; i < kObjects; ++i) copies.push_back(&world.Instantiate(original));
+      world.Step(kFrame);  // copies start and tick once
+      for (auto* c : copies) world.Destroy(*c);
+      copies.clear();
+      world.Step(kFrame);  // removals take effect
+    }
+  });
 }
 
 int CoreLoop(const bench::Args&) {
   engine::World world;
   for (int i = 0; i < kObjects; ++i) world.CreateObject("spinner").AddComponent<Spinner>();
   world.RunFrames(10, kFrame);  // starts run, storage reaches its size
-  double nsPerObject = TickingNsPerObjectFrame(world, 2000);
+  PerUnit perObject = TickingNsPerObjectFrame(world, 2000);
   double allocs = AllocationsPerFrame(world, 600);
 
   engine::World copyWorld;
   auto& original = FiveObjectTemplate(copyWorld);
   NsPerCopy(copyWorld, original, 2);  // warm-up: handle tables and lists grow once
-  double nsPerCopy = NsPerCopy(copyWorld, original, 20);
+  PerUnit perCopy = NsPerCopy(copyWorld, original, 20);
 
-  std::printf("bench=core-loop objects=%d ns_per_object_frame=%.1f ns_per_copy=%.0f allocs_per_frame=%.0f\n",
-              kObjects, nsPerObject, nsPerCopy, allocs);
+  std::printf(
+      "bench=core-loop objects=%d ns_per_object_frame=%.1f ns_per_copy=%.0f allocs_per_frame=%.0f "
+      "cpu_ns_per_object_frame=%.1f cpu_ns_per_copy=%.0f\n",
+      kObjects, perObject.wallNs, perCopy.wallNs, allocs, perObject.cpuNs, perCopy.cpuNs);
   return 0;
 }
 

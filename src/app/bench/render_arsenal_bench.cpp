@@ -77,8 +77,9 @@ int RenderArsenal(const bench::Args& args) {
   // ARENA_BENCH_LIST=1 lists what each draw call of the last frame drew.
   if (std::getenv("ARENA_BENCH_LIST"))
     for (const auto& b : render.lastDrawList().batches)
-      std::fprintf(stderr, "draw: kind=%d mesh=%s texture=%s count=%u\n", static_cast<int>(b.kind),
-                   b.mesh ? b.mesh->name().c_str() : "-", b.texture ? b.texture->name().c_str() : "-", b.count);
+      std::fprintf(stderr, "draw: kind=%d mesh=%s texture=%s count=%u decals=%d blend=%d lit=%d materialize=%d distort=%d\n",
+                   static_cast<int>(b.kind), b.mesh ? b.mesh->name().c_str() : "-", b.texture ? b.texture->name().c_str() : "-",
+                   b.count, b.decalCount, static_cast<int>(b.look.blend), b.look.lit, b.look.materialize, b.distort);
   std::printf("bench=render-arsenal weapons=%zu frames=%d draw_calls=%d draw_calls_3d=%d draw_calls_2d=%d draw_calls_max=%d instances=%d frame_ns_per_frame=%.0f\n",
               manager->atkObj.size(), frames, st.drawCalls, st.drawCalls3D, st.drawCalls2D, maxCalls, st.instances, sum / frames);
   return 0;

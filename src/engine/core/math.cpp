@@ -18,7 +18,7 @@ struct HalfTurn {
 // Brings a quaternion that is already close to unit length (within 1e-3) back to it with one
 // Newton step of 1/sqrt, which is exact to float rounding there; anything else is normalised
 // the long way.
-Quat Renormalized(Quat q) {
+inline Quat Renormalized(Quat q) {
   float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   if (std::fabs(n - 1.0f) > 1e-3f) return q.Normalized();
   float k = 1.5f - 0.5f * n;
@@ -26,7 +26,7 @@ Quat Renormalized(Quat q) {
 }
 
 // v / |v|, or zero for a vector too short to have a direction.
-Vec3 Unit(Vec3 v) {
+inline Vec3 Unit(Vec3 v) {
   float l = v.Length();
   if (!(l > 1e-8f)) return {};
   float inv = 1.0f / l;
@@ -150,23 +150,27 @@ namespace {
 // sin(t * theta) / sin(theta) as a polynomial in cos(theta) = x, for x in [0, 1] and t in [0, 1]
 // (D. Eberly, "A Fast and Accurate Algorithm for Computing SLERP"): eight terms of the series,
 // the last one corrected so that the error stays within float rounding over the whole range.
-float SlerpWeight(float t, float xm1) {
+// Both weights of a slerp come out of one pass, the start's at 1 - t and the end's at t: the two
+// chains of terms run side by side instead of one after the other, and always to the eighth term,
+// so that there is no guess about how many a pair of rotations needs (coins in flight change
+// from near to far ones from one step to the next, and a missed guess costs more than the terms).
+struct SlerpWeights {
+  float start, end;
+};
+
+inline SlerpWeights BothSlerpWeights(float t, float xm1) {
   constexpr float kOnePlusMu = 1.90110745351730037f;
   constexpr float u[8] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),  1.0f / (4 * 9),
                           1.0f / (5 * 11), 1.0f / (6 * 13), 1.0f / (7 * 15), kOnePlusMu / (8 * 17)};
   constexpr float v[8] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, 6.0f / 13, 7.0f / 15, kOnePlusMu * 8 / 17};
-  float tt = t * t;
-  float f = 1.0f;
-  // Each term is smaller than the one before by at least |x - 1| / 2: near parallel ends, a few
-  // plain terms are already exact to float rounding.
-  if (xm1 > -1e-3f) {
-    for (int i = 2; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
-  } else if (xm1 > -3e-2f) {
-    for (int i = 4; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
-  } else {
-    for (int i = 7; i >= 0; --i) f = 1.0f + (u[i] * tt - v[i]) * xm1 * f;
+  const float s = 1.0f - t;
+  const float ss = s * s, tt = t * t;
+  float fs = 1.0f, ft = 1.0f;
+  for (int i = 7; i >= 0; --i) {
+    fs = 1.0f + (u[i] * ss - v[i]) * xm1 * fs;
+    ft = 1.0f + (u[i] * tt - v[i]) * xm1 * ft;
   }
-  return t * f;
+  return {s * fs, t * ft};
 }
 
 // Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
@@ -197,9 +201,9 @@ Quat Slerp(Quat a, Quat b, float t) {
   }
   // Inputs a little off unit length can push the cosine past 1; the series wants it in [0, 1].
   float xm1 = std::min(d, 1.0f) - 1.0f;
-  float wa = SlerpWeight(1.0f - t, xm1);
-  float wb = SlerpWeight(t, xm1);
-  return Renormalized({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
+  SlerpWeights w = BothSlerpWeights(t, xm1);
+  return Renormalized({a.x * w.start + b.x * w.end, a.y * w.start + b.y * w.end, a.z * w.start + b.z * w.end,
+                       a.w * w.start + b.w * w.end});
 }
 
 float Angle(Quat a, Quat b) {

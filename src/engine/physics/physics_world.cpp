@@ -25,8 +25,11 @@ namespace engine {
 namespace physics_detail {
 namespace {
 
-// Big enough pools that a scene of a few thousand touching pairs never falls back to the heap.
-constexpr int kPoolSize = 16384;
+// Pools for a few thousand touching pairs before Bullet falls back to the heap (Bullet's own
+// default, as the plain-Bullet twin of arena-stress has it). Bullet touches every entry of them
+// up front, so each entry costs resident memory from the start: 16384 manifolds were 14 MB of a
+// 40 MB budget, and the busiest arena (50 auto-fire guns) peaks at about a thousand.
+constexpr int kPoolSize = 4096;
 
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
