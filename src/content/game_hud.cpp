@@ -1,5 +1,7 @@
 // The play scene's interface: coin counter, weapon selector with its category lists and pages,
 // the weapon-button template, the menu button and the two panels.
+#include <optional>
+
 #include "content/game_parts.h"
 #include "content/publisher_parts.h"
 #include "engine/anim/animator.h"
@@ -311,6 +313,18 @@ GameObject& Panel(World& world, Transform& canvas, std::string name, std::string
   return panel;
 }
 
+struct Words {
+  std::string chinese, english;
+};
+
+// The panel's title, its close button and its hint (when it has one) in the run's language: one
+// language at a time, switched by the language manager.
+void SpeakBothLanguages(GameObject& panel, Words title, std::optional<Words> hint = std::nullopt) {
+  Bilingual(panel.transform().Find("title")->gameObject(), std::move(title.chinese), std::move(title.english));
+  Bilingual(panel.transform().Find("btnClose/Text")->gameObject(), "确定", "OK");
+  if (hint) Bilingual(panel.transform().Find("hint")->gameObject(), std::move(hint->chinese), std::move(hint->english));
+}
+
 }  // namespace
 
 GameObject& BuildDeveloperButtons(World& world, const HudBuild& hud) {
@@ -340,8 +354,10 @@ HudBuild BuildHud(World& world) {
   Selector(world, bar.transform(), out);
   out.noMoney = &Panel(world, bar.transform(), "noMoneyUI", "Not enough coins!", {760, 420});
   auto& hint = Box(world, out.noMoney->transform(), "hint", {0.5f, 0.5f}, {0, 10}, {680, 90});
-  Label(hint, "金币不足 - hit the target to earn more", 34, Color{1, 0.85f, 0.3f, 1});
+  Label(hint, "Hit the target to earn more", 34, Color{1, 0.85f, 0.3f, 1});
+  SpeakBothLanguages(*out.noMoney, {"金币不足！", "Not enough coins!"}, Words{"击中目标赚更多金币", "Hit the target to earn more"});
   out.getAtkObj = &Panel(world, bar.transform(), "getAtkObjUI", "New weapon!", {640, 560});
+  SpeakBothLanguages(*out.getAtkObj, {"新武器！", "New weapon!"});
   auto& picture = Box(world, out.getAtkObj->transform(), "Image", {0.5f, 0.5f}, {0, 20}, {220, 220});
   Paint(picture, Color::White()).raycastTarget = false;
   out.buttonTemplate = &WeaponButtonTemplate(world, out);

@@ -4,7 +4,10 @@
 // out in the air.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
@@ -73,6 +76,38 @@ TEST(WeaponBar, ALockedWeaponShowsTheCoinsStillMissing) {
   run.manager().coinCount = 400;
   run.Frames(1);
   EXPECT_EQ(missing->text, "unlock");
+}
+
+// Whether `text` has a letter of the Latin alphabet, and whether it has a character beyond ASCII
+// (every Chinese character is one).
+bool HasLatinLetter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+bool HasNonAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+TEST(NotEnoughCoins, TheNoticeSpeaksOnlyTheRunsLanguage) {
+  for (game::Language language : {game::Language::Chinese, game::Language::English}) {
+    SCOPED_TRACE(std::string(game::NameOf(language)));
+    GameRun run([](engine::Settings&) {}, 7, false, {1280, 720}, language);
+    run.Frames(1);
+    ASSERT_TRUE(run.Click("btnShowWeapons"));
+    ASSERT_TRUE(run.Click("tabGun"));
+    ASSERT_TRUE(run.Click("weapon 2/btnUnlock"));  // the rifle, 300 coins, with none
+    engine::GameObject& notice = *run.manager().noMoneyUI;
+    ASSERT_TRUE(notice.activeSelf());
+    std::vector<engine::Text*> labels = notice.GetComponentsInChildren<engine::Text>();
+    EXPECT_GE(labels.size(), 3u) << "the title, the hint and the close button";
+    for (engine::Text* label : labels) {
+      const std::string& name = label->gameObject().name();
+      EXPECT_FALSE(label->text.empty()) << name;
+      if (language == game::Language::Chinese)
+        EXPECT_FALSE(HasLatinLetter(label->text)) << name << ": " << label->text;
+      else
+        EXPECT_FALSE(HasNonAscii(label->text)) << name << ": " << label->text;
+    }
+  }
 }
 
 TEST(CoinCounter, PopsWhenCoinsLandNotWhenTheHitPays) {
