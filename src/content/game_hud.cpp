@@ -210,8 +210,10 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   autoFire.AddComponent<game::btncontrol>();
   out.templateAutoFire = &autoFire;
 
-  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 0}, {84, 13});
-  Label(timer, "", 12, Color{1, 1, 1, 1});
+  // The countdown sits on the lower edge of its own button's picture: above the button it read as
+  // the time of the weapon named over it.
+  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, -62}, {58, 15});
+  Label(timer, "", 13, Color{1, 1, 1, 1});
 
   auto& name = Box(world, root.transform(), "weaponName", {0.5f, 0}, {0, 0}, {92, 15});
   auto& labels = root.AddComponent<game::WeaponButtonLabels>();

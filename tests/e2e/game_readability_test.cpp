@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
@@ -130,6 +131,36 @@ TEST(CoinCounter, PopsWhenCoinsLandNotWhenTheHitPays) {
   EXPECT_TRUE(popped);
 }
 
+TEST(CoinCounter, CoinsShrinkAsTheyNearTheCountersPoint) {
+  GameRun run;
+  run.Frames(2);
+  auto& point = *run.world().FindWithTag("coinPoint");
+  auto* anchor = point.GetComponent<game::CoinPointAnchor>();
+  run.manager().coinAdd(10);
+  int far = 0, near = 0;
+  std::vector<engine::GameObject*> coins;
+  for (int f = 0; f < 100; ++f) {
+    run.Frames(1);
+    coins.clear();
+    run.world().FindGameObjectsWithTag("coinFly", coins);
+    for (engine::GameObject* coin : coins) {
+      if (!coin->activeInHierarchy()) continue;
+      const float d = engine::Distance(coin->transform().position(), point.transform().position());
+      const float size = coin->transform().localScale().x;
+      if (d > anchor->shrinkFrom + 0.2f) {
+        ++far;
+        EXPECT_FLOAT_EQ(size, 1) << "full size far from the counter";
+      } else if (d < (anchor->shrinkFrom + anchor->arrivalRadius) / 2) {
+        ++near;
+        EXPECT_LT(size, 0.75f) << "smaller close to it, at " << d;
+        EXPECT_GE(size, anchor->smallest);
+      }
+    }
+  }
+  EXPECT_GT(far, 0);
+  EXPECT_GT(near, 0);
+}
+
 TEST(Launchers, TheFootStaysOnTheFloorWhenTheLauncherAimsUp) {
   GameRun run;
   run.Frames(2);
@@ -162,6 +193,8 @@ TEST(FlameThrower, FlamesSwellSlowAndDieOutInTheAir) {
   EXPECT_TRUE(life->burning());
   EXPECT_GT(life->fire->lossyScale().x, size0 * 2) << "it spreads";
   EXPECT_LT(body->velocity().Length(), 6.7f * 0.6f) << "it slows";
+  auto flameLook = life->fire->gameObject().GetComponent<engine::Renderer>()->material();
+  EXPECT_LT(flameLook->color().a, life->hot.a - 0.1f) << "it thins out";
   run.Seconds(1.0f);
   EXPECT_FALSE(life->burning());
   EXPECT_FALSE(puff.GetComponent<engine::Collider>()->enabled()) << "a dead flame burns nothing";
