@@ -32,9 +32,10 @@ void Floor(World& world) {
 
 void Backdrop(World& world) {
   auto& back = world.CreateObject("backdrop");
-  auto wall = MakeLook(engine::Mesh::Box({30, 8, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
+  // Wide and tall enough to fill the view behind the arena from 21:9 to portrait.
+  auto wall = MakeLook(engine::Mesh::Box({48, 24, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
   wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.45f, 0.68f, 0.98f, 1}, Color{0.85f, 0.93f, 1, 1}));
-  AddVisual(world, back.transform(), "back wall", wall, {0, 4, 9});
+  AddVisual(world, back.transform(), "back wall", wall, {0, 12, 9});
   auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{1, 1, 1, 1});
   side.material->SetMainTexture(BrickWallTexture(Color{0.74f, 0.5f, 0.38f, 1}));
   side.material->SetMainTextureScale({6, 1});
