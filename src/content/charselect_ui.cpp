@@ -267,6 +267,10 @@ class Builder {
     Label(hint, "Hit the target to earn more.", 42, Color::White());
     Button(window.modal->transform(), "btnClose", {0.5f, 0.5f}, {0, -size.y / 2 + 110}, {300, 120}, "OK", kGold, 56,
            "noMoneyUI/btnClose");
+    // In the run's language only, as the play scene's notice.
+    Bilingual(window.board->Find("title")->gameObject(), "金币不足！", "Not enough coins!");
+    Bilingual(hint, "击中目标赚更多金币", "Hit the target to earn more.");
+    Bilingual(window.modal->transform().Find("btnClose/Text")->gameObject(), "确定", "OK");
     window.modal->SetActive(false);
     out_.noMoneyUI = window.modal;
   }

@@ -32,28 +32,29 @@ void Floor(World& world) {
 
 void Backdrop(World& world) {
   auto& back = world.CreateObject("backdrop");
-  auto wall = MakeLook(engine::Mesh::Box({30, 8, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
+  // Wide and tall enough to fill the view behind the arena from 21:9 to portrait.
+  auto wall = MakeLook(engine::Mesh::Box({48, 24, 0.5f}), Color{0.55f, 0.75f, 0.95f, 1});
   wall.material->SetMainTexture(engine::Texture::Gradient(8, 64, Color{0.45f, 0.68f, 0.98f, 1}, Color{0.85f, 0.93f, 1, 1}));
-  AddVisual(world, back.transform(), "back wall", wall, {0, 4, 9});
+  AddVisual(world, back.transform(), "back wall", wall, {0, 12, 9});
   auto side = MakeLook(engine::Mesh::Box({0.5f, 3, 20}), Color{1, 1, 1, 1});
   side.material->SetMainTexture(BrickWallTexture(Color{0.74f, 0.5f, 0.38f, 1}));
   side.material->SetMainTextureScale({6, 1});
   AddVisual(world, back.transform(), "left wall", side, {-10, 1.5f, 0});
   AddVisual(world, back.transform(), "right wall", side, {10, 1.5f, 0});
-  auto crate = MakeLook(engine::Mesh::Box({1, 1, 1}), Color{0.8f, 0.58f, 0.32f, 1});
-  AddVisual(world, back.transform(), "crate", crate, {-6, 0.5f, 6}, {0, 20, 0});
-  AddVisual(world, back.transform(), "crate", crate, {-5.2f, 0.5f, 6.6f}, {0, -10, 0});
-  AddVisual(world, back.transform(), "crate", crate, {-5.6f, 1.5f, 6.3f}, {0, 35, 0});
-  AddVisual(world, back.transform(), "barrel", MakeLook(engine::Mesh::Cylinder(0.45f, 1.2f), Color{0.75f, 0.2f, 0.15f, 1}),
-            {6, 0.6f, 6});
+  // Crates, barrel, fan and pads on the shared part meshes: they draw with the weapons' parts.
+  const Color crate{0.8f, 0.58f, 0.32f, 1};
+  AddPart(world, back.transform(), "crate", Shape::Box, {1, 1, 1}, crate, {-6, 0.5f, 6}, {0, 20, 0});
+  AddPart(world, back.transform(), "crate", Shape::Box, {1, 1, 1}, crate, {-5.2f, 0.5f, 6.6f}, {0, -10, 0});
+  AddPart(world, back.transform(), "crate", Shape::Box, {1, 1, 1}, crate, {-5.6f, 1.5f, 6.3f}, {0, 35, 0});
+  AddPart(world, back.transform(), "barrel", Shape::Cylinder, {0.9f, 1.2f, 0.9f}, Color{0.75f, 0.2f, 0.15f, 1}, {6, 0.6f, 6});
 
   // A fan on the back wall, turning a fixed step per frame.
   auto& fan = world.CreateObject("fan", &back.transform());
   fan.transform().SetLocalPosition({4.5f, 4.8f, 8.6f});
-  auto blade = MakeLook(engine::Mesh::Box({1.8f, 0.25f, 0.05f}), Color{0.9f, 0.9f, 0.92f, 1});
-  AddVisual(world, fan.transform(), "blade", blade, {0, 0, 0});
-  AddVisual(world, fan.transform(), "blade", blade, {0, 0, 0}, {0, 0, 90});
-  AddVisual(world, fan.transform(), "hub", MakeLook(engine::Mesh::Sphere(0.18f), Color{0.3f, 0.3f, 0.35f, 1}), {0, 0, -0.05f});
+  const Color blade{0.9f, 0.9f, 0.92f, 1};
+  AddPart(world, fan.transform(), "blade", Shape::Box, {1.8f, 0.25f, 0.05f}, blade, {0, 0, 0});
+  AddPart(world, fan.transform(), "blade", Shape::Box, {1.8f, 0.25f, 0.05f}, blade, {0, 0, 0}, {0, 0, 90});
+  AddPart(world, fan.transform(), "hub", Shape::Sphere, {0.36f, 0.36f, 0.36f}, Color{0.3f, 0.3f, 0.35f, 1}, {0, 0, -0.05f});
   fan.AddComponent<game::Rotatefan>().speed = 3;
 }
 
@@ -96,12 +97,11 @@ ArenaBuild BuildArena(World& world) {
   // behind it, where the body hides the weapon), clear of the interface's corners, of the open
   // selector along the left edge (a quarter of the width at most) and of the open floor at the
   // bottom centre. A taken point (inactive) hides its pad.
-  auto pad = MakeLook(engine::Mesh::Cylinder(0.45f, 0.04f), Color{1, 0.85f, 0.2f, 1});
   const Vec3 spots[] = {{-2.1f, 0, -1.2f}, {3.6f, 0, -1.2f}, {2.6f, 0, 2.9f}};
   for (int i = 0; i < 3; ++i) {
     auto& point = world.CreateObject("autoFirePoint " + std::to_string(i));
     point.transform().SetPosition(spots[i]);
-    AddVisual(world, point.transform(), "pad", pad, {0, 0.02f, 0});
+    AddPart(world, point.transform(), "pad", Shape::Cylinder, {0.9f, 0.04f, 0.9f}, Color{1, 0.85f, 0.2f, 1}, {0, 0.02f, 0});
     out.autoFirePoints.push_back(&point.transform());
   }
 

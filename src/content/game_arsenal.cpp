@@ -257,7 +257,7 @@ GameObject& FlamePuffTemplate(World& world, std::string name) {
   auto& zone = f.AddComponent<engine::SphereCollider>();
   zone.SetRadius(0.24f);
   zone.SetIsTrigger(true);
-  auto& fire = AddVisual(world, f.transform(), "fire", MakeLook(UnitMesh(Shape::Sphere), Color{1, 0.8f, 0.3f, 1}, "Unlit/Color"),
+  auto& fire = AddVisual(world, f.transform(), "fire", MakeLook(UnitMesh(Shape::Sphere), Color{1, 0.8f, 0.3f, 0.9f}, "Particles/Additive"),
                          {}, {}, {0.26f, 0.26f, 0.26f});
   Trail(world, f, Color{1, 0.75f, 0.2f, 1}, Color{0.9f, 0.2f, 0.05f, 1}, 0.22f);
   f.AddComponent<game::bullet_fire>().scoreAtk = 10;

@@ -45,12 +45,12 @@ GameObject& Stand(World& world, const EffectStand& s, engine::Transform*& muzzle
   auto& box = root.AddComponent<engine::BoxCollider>();
   box.SetSize({0.3f, 0.26f, 0.4f});
   box.SetCenter({0, 0.13f, -0.05f});
-  AddVisual(world, root.transform(), "base", MakeLook(engine::Mesh::Cylinder(0.2f, 0.06f), Color{0.22f, 0.22f, 0.25f, 1}),
-            {0, 0.03f, -0.05f});
-  AddVisual(world, root.transform(), "body", MakeLook(engine::Mesh::Box({0.16f, 0.16f, 0.38f}), s.color),
-            {0, kMuzzleHeight, 0});
-  AddVisual(world, root.transform(), "emitter", MakeLook(engine::Mesh::Cylinder(0.05f, 0.16f), Shade(s.color, 0.5f)),
-            {0, kMuzzleHeight, 0.25f}, {90, 0, 0});
+  // Shared part meshes: the stands draw with the launchers' parts.
+  AddPart(world, root.transform(), "base", Shape::Cylinder, {0.4f, 0.06f, 0.4f}, Color{0.22f, 0.22f, 0.25f, 1},
+          {0, 0.03f, -0.05f});
+  AddPart(world, root.transform(), "body", Shape::Box, {0.16f, 0.16f, 0.38f}, s.color, {0, kMuzzleHeight, 0});
+  AddPart(world, root.transform(), "emitter", Shape::Cylinder, {0.1f, 0.16f, 0.1f}, Shade(s.color, 0.5f),
+          {0, kMuzzleHeight, 0.25f}, {90, 0, 0});
   auto& fire = world.CreateObject("firePoint", &root.transform());
   fire.transform().SetLocalPosition({0, kMuzzleHeight, 0.36f});
   muzzle = &fire.transform();

@@ -97,12 +97,13 @@ void BuildShootingShelf(World& world) {
   auto wood = MakeLook(engine::Mesh::Box({3.2f, 0.08f, 0.35f}), Color{0.55f, 0.38f, 0.22f, 1});
   GameObject& board = AddVisual(world, shelf.transform(), "board", wood, {0, 1.51f, 0});
   board.AddComponent<engine::BoxCollider>().SetSize({3.2f, 0.08f, 0.35f});
-  auto leg = MakeLook(engine::Mesh::Box({0.08f, 1.5f, 0.08f}), Color{0.45f, 0.3f, 0.18f, 1});
-  AddVisual(world, shelf.transform(), "leg", leg, {-1.55f, 0.75f, 0});
-  AddVisual(world, shelf.transform(), "leg", leg, {1.55f, 0.75f, 0});
+  const Color leg{0.45f, 0.3f, 0.18f, 1};
+  AddPart(world, shelf.transform(), "leg", Shape::Box, {0.08f, 1.5f, 0.08f}, leg, {-1.55f, 0.75f, 0});
+  AddPart(world, shelf.transform(), "leg", Shape::Box, {0.08f, 1.5f, 0.08f}, leg, {1.55f, 0.75f, 0});
 
-  auto can = MakeLook(engine::Mesh::Cylinder(0.07f, 0.2f), Color{0.85f, 0.15f, 0.15f, 1});
-  auto tin = MakeLook(engine::Mesh::Cylinder(0.07f, 0.2f), Color{0.75f, 0.78f, 0.82f, 1});
+  const auto canMesh = engine::Mesh::Cylinder(0.07f, 0.2f);  // cans and tins draw in one call
+  auto can = MakeLook(canMesh, Color{0.85f, 0.15f, 0.15f, 1});
+  auto tin = MakeLook(canMesh, Color{0.75f, 0.78f, 0.82f, 1});
   auto glass = MakeLook(engine::Mesh::Cylinder(0.05f, 0.3f), Color{0.25f, 0.55f, 0.3f, 1});
   const float xs[] = {-1.35f, -1.05f, -0.75f, -0.45f, 0.45f, 0.75f, 1.05f, 1.35f};
   int i = 0;

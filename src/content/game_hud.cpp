@@ -1,5 +1,7 @@
 // The play scene's interface: coin counter, weapon selector with its category lists and pages,
 // the weapon-button template, the menu button and the two panels.
+#include <optional>
+
 #include "content/game_parts.h"
 #include "content/publisher_parts.h"
 #include "content/ui_rects.h"
@@ -189,8 +191,10 @@ GameObject& WeaponButtonTemplate(World& world, HudBuild& out) {
   autoFire.AddComponent<game::btncontrol>();
   out.templateAutoFire = &autoFire;
 
-  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, 0}, {84, 13});
-  Label(timer, "", 12, Color{1, 1, 1, 1});
+  // The countdown sits on the lower edge of its own button's picture: above the button it read as
+  // the time of the weapon named over it.
+  auto& timer = Box(world, root.transform(), "timeText", {0.5f, 1}, {0, -62}, {58, 15});
+  Label(timer, "", 13, Color{1, 1, 1, 1});
 
   auto& name = Box(world, root.transform(), "weaponName", {0.5f, 0}, {0, 0}, {92, 15});
   auto& labels = root.AddComponent<game::WeaponButtonLabels>();
@@ -292,6 +296,18 @@ GameObject& Panel(World& world, Transform& canvas, std::string name, std::string
   return panel;
 }
 
+struct Words {
+  std::string chinese, english;
+};
+
+// The panel's title, its close button and its hint (when it has one) in the run's language: one
+// language at a time, switched by the language manager.
+void SpeakBothLanguages(GameObject& panel, Words title, std::optional<Words> hint = std::nullopt) {
+  Bilingual(panel.transform().Find("title")->gameObject(), std::move(title.chinese), std::move(title.english));
+  Bilingual(panel.transform().Find("btnClose/Text")->gameObject(), "确定", "OK");
+  if (hint) Bilingual(panel.transform().Find("hint")->gameObject(), std::move(hint->chinese), std::move(hint->english));
+}
+
 }  // namespace
 
 GameObject& BuildDeveloperButtons(World& world, const HudBuild& hud) {
@@ -321,8 +337,10 @@ HudBuild BuildHud(World& world) {
   Selector(world, bar.transform(), out);
   out.noMoney = &Panel(world, bar.transform(), "noMoneyUI", "Not enough coins!", {760, 420});
   auto& hint = Box(world, out.noMoney->transform(), "hint", {0.5f, 0.5f}, {0, 10}, {680, 90});
-  Label(hint, "金币不足 - hit the target to earn more", 34, Color{1, 0.85f, 0.3f, 1});
+  Label(hint, "Hit the target to earn more", 34, Color{1, 0.85f, 0.3f, 1});
+  SpeakBothLanguages(*out.noMoney, {"金币不足！", "Not enough coins!"}, Words{"击中目标赚更多金币", "Hit the target to earn more"});
   out.getAtkObj = &Panel(world, bar.transform(), "getAtkObjUI", "New weapon!", {640, 560});
+  SpeakBothLanguages(*out.getAtkObj, {"新武器！", "New weapon!"});
   auto& picture = Box(world, out.getAtkObj->transform(), "Image", {0.5f, 0.5f}, {0, 20}, {220, 220});
   Paint(picture, Color::White()).raycastTarget = false;
   out.buttonTemplate = &WeaponButtonTemplate(world, out);

@@ -70,11 +70,10 @@ GameObject& Limb(World& world, Transform& parent, std::string name, Vec3 center,
 void AddFace(World& world, GameObject& head, const Palette& colors) {
   auto& face = world.CreateObject("face", &head.transform());
   face.SetTag("head");
-  auto eye = MakeLook(engine::Mesh::Sphere(0.035f, 10, 8), Color{0.08f, 0.08f, 0.1f, 1});
-  AddVisual(world, face.transform(), "eye L", eye, {-0.07f, 0.04f, -0.175f});
-  AddVisual(world, face.transform(), "eye R", eye, {0.07f, 0.04f, -0.175f});
-  auto mouth = MakeLook(engine::Mesh::Box({0.1f, 0.02f, 0.02f}), Shade(colors.shirt, 0.5f));
-  AddVisual(world, face.transform(), "mouth", mouth, {0, -0.07f, -0.18f});
+  const Color eye{0.08f, 0.08f, 0.1f, 1};
+  AddPart(world, face.transform(), "eye L", Shape::Sphere, {0.07f, 0.07f, 0.07f}, eye, {-0.07f, 0.04f, -0.175f});
+  AddPart(world, face.transform(), "eye R", Shape::Sphere, {0.07f, 0.07f, 0.07f}, eye, {0.07f, 0.04f, -0.175f});
+  AddPart(world, face.transform(), "mouth", Shape::Box, {0.1f, 0.02f, 0.02f}, Shade(colors.shirt, 0.5f), {0, -0.07f, -0.18f});
 
   engine::AnimationClip flinch("hit");
   flinch.KeyRotation(0, {0, 0, 0})
@@ -123,10 +122,14 @@ Figure BuildFigure(World& world, std::string name, Vec3 at, const Palette& color
   headAim.SetTag("playerPoint");
   f.head = &head;
 
-  auto arm = MakeLook(engine::Mesh::Capsule(0.07f, 0.4f), colors.shirt);
-  auto hand = MakeLook(engine::Mesh::Capsule(0.065f, 0.38f), colors.skin);
-  auto thigh = MakeLook(engine::Mesh::Capsule(0.09f, 0.42f), colors.trousers);
-  auto shin = MakeLook(engine::Mesh::Capsule(0.08f, 0.42f), colors.shoes);
+  // One mesh for both parts of an arm and one for both of a leg: a limb draws in one call, and
+  // so do the scorches on it.
+  const auto armMesh = engine::Mesh::Capsule(0.07f, 0.4f);
+  const auto legMesh = engine::Mesh::Capsule(0.085f, 0.42f);
+  auto arm = MakeLook(armMesh, colors.shirt);
+  auto hand = MakeLook(armMesh, colors.skin);
+  auto thigh = MakeLook(legMesh, colors.trousers);
+  auto shin = MakeLook(legMesh, colors.shoes);
   for (float side : {-1.0f, 1.0f}) {
     const char* s = side < 0 ? " L" : " R";
     auto& upperArm = Limb(world, root, std::string("upper arm") + s, {0.38f * side, 1.46f, 0}, 0.07f, 0.4f, 1, arm);
@@ -217,13 +220,12 @@ void Flags(World& world, Transform& group) {
 
 void Stand(World& world) {
   auto& stand = world.CreateObject("stand");
-  Dress(stand, MakeLook(engine::Mesh::Cylinder(0.55f, 0.06f), Color{0.35f, 0.35f, 0.4f, 1}));
   stand.transform().SetPosition({0, 0.03f, 0});
   auto& base = stand.AddComponent<engine::BoxCollider>();
   base.SetSize({1.1f, 0.06f, 1.1f});
-  auto& post = AddVisual(world, stand.transform(), "post", MakeLook(engine::Mesh::Cylinder(0.05f, 0.86f), Color{0.3f, 0.3f, 0.33f, 1}),
-                         {0, 0.43f, 0.3f});
-  (void)post;
+  // Drawn with the shared part meshes, as the weapons' parts are.
+  AddPart(world, stand.transform(), "disc", Shape::Cylinder, {1.1f, 0.06f, 1.1f}, Color{0.35f, 0.35f, 0.4f, 1}, {});
+  AddPart(world, stand.transform(), "post", Shape::Cylinder, {0.1f, 0.86f, 0.1f}, Color{0.3f, 0.3f, 0.33f, 1}, {0, 0.43f, 0.3f});
 }
 
 }  // namespace

@@ -20,12 +20,14 @@ class GameRun {
   // `prepare` runs on the empty store before the scene is built (stored progress of earlier runs).
   // `developerButtons` is what `arena --dev` asks of the scenes.
   // `screen` is the window's size when the scene loads (the interface adjusts to it then).
+  // `language` is the run's language, as the program hands it to the content.
   template <class Prepare>
   explicit GameRun(Prepare prepare, uint64_t seed = 7, bool developerButtons = false,
-                   engine::Screen screen = {1280, 720})
+                   engine::Screen screen = {1280, 720}, game::Language language = game::Language::Chinese)
       : world_(Options(seed)) {
     world_.screen() = screen;
     content::ContentOptions::Of(world_).dev = developerButtons;
+    content::ContentOptions::Of(world_).language = language;
     prepare(world_.settings());
     content::RegisterGameScene(world_, 0);
     world_.scenes().LoadSceneNow("game");

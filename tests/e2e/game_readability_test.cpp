@@ -4,7 +4,11 @@
 // out in the air.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
@@ -75,6 +79,38 @@ TEST(WeaponBar, ALockedWeaponShowsTheCoinsStillMissing) {
   EXPECT_EQ(missing->text, "unlock");
 }
 
+// Whether `text` has a letter of the Latin alphabet, and whether it has a character beyond ASCII
+// (every Chinese character is one).
+bool HasLatinLetter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+bool HasNonAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+TEST(NotEnoughCoins, TheNoticeSpeaksOnlyTheRunsLanguage) {
+  for (game::Language language : {game::Language::Chinese, game::Language::English}) {
+    SCOPED_TRACE(std::string(game::NameOf(language)));
+    GameRun run([](engine::Settings&) {}, 7, false, {1280, 720}, language);
+    run.Frames(1);
+    ASSERT_TRUE(run.Click("btnShowWeapons"));
+    ASSERT_TRUE(run.Click("tabGun"));
+    ASSERT_TRUE(run.Click("weapon 2/btnUnlock"));  // the rifle, 300 coins, with none
+    engine::GameObject& notice = *run.manager().noMoneyUI;
+    ASSERT_TRUE(notice.activeSelf());
+    std::vector<engine::Text*> labels = notice.GetComponentsInChildren<engine::Text>();
+    EXPECT_GE(labels.size(), 3u) << "the title, the hint and the close button";
+    for (engine::Text* label : labels) {
+      const std::string& name = label->gameObject().name();
+      EXPECT_FALSE(label->text.empty()) << name;
+      if (language == game::Language::Chinese)
+        EXPECT_FALSE(HasLatinLetter(label->text)) << name << ": " << label->text;
+      else
+        EXPECT_FALSE(HasNonAscii(label->text)) << name << ": " << label->text;
+    }
+  }
+}
+
 TEST(CoinCounter, PopsWhenCoinsLandNotWhenTheHitPays) {
   GameRun run;
   run.Frames(2);
@@ -93,6 +129,36 @@ TEST(CoinCounter, PopsWhenCoinsLandNotWhenTheHitPays) {
   }
   EXPECT_EQ(arrivals, 3) << "each of the three coins lands";
   EXPECT_TRUE(popped);
+}
+
+TEST(CoinCounter, CoinsShrinkAsTheyNearTheCountersPoint) {
+  GameRun run;
+  run.Frames(2);
+  auto& point = *run.world().FindWithTag("coinPoint");
+  auto* anchor = point.GetComponent<game::CoinPointAnchor>();
+  run.manager().coinAdd(10);
+  int far = 0, near = 0;
+  std::vector<engine::GameObject*> coins;
+  for (int f = 0; f < 100; ++f) {
+    run.Frames(1);
+    coins.clear();
+    run.world().FindGameObjectsWithTag("coinFly", coins);
+    for (engine::GameObject* coin : coins) {
+      if (!coin->activeInHierarchy()) continue;
+      const float d = engine::Distance(coin->transform().position(), point.transform().position());
+      const float size = coin->transform().localScale().x;
+      if (d > anchor->shrinkFrom + 0.2f) {
+        ++far;
+        EXPECT_FLOAT_EQ(size, 1) << "full size far from the counter";
+      } else if (d < (anchor->shrinkFrom + anchor->arrivalRadius) / 2) {
+        ++near;
+        EXPECT_LT(size, 0.75f) << "smaller close to it, at " << d;
+        EXPECT_GE(size, anchor->smallest);
+      }
+    }
+  }
+  EXPECT_GT(far, 0);
+  EXPECT_GT(near, 0);
 }
 
 TEST(Launchers, TheFootStaysOnTheFloorWhenTheLauncherAimsUp) {
@@ -127,6 +193,8 @@ TEST(FlameThrower, FlamesSwellSlowAndDieOutInTheAir) {
   EXPECT_TRUE(life->burning());
   EXPECT_GT(life->fire->lossyScale().x, size0 * 2) << "it spreads";
   EXPECT_LT(body->velocity().Length(), 6.7f * 0.6f) << "it slows";
+  auto flameLook = life->fire->gameObject().GetComponent<engine::Renderer>()->material();
+  EXPECT_LT(flameLook->color().a, life->hot.a - 0.1f) << "it thins out";
   run.Seconds(1.0f);
   EXPECT_FALSE(life->burning());
   EXPECT_FALSE(puff.GetComponent<engine::Collider>()->enabled()) << "a dead flame burns nothing";

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
+#include "engine/render/projector.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_render.h"
 #include "game/arena/gameManage.h"
@@ -45,6 +49,27 @@ void PlaceEveryWeapon(engine::World& world, game::gameManage& manager) {
     world.Instantiate(*weapon, {x, 0, z}, engine::Quat::Identity());
     ++i;
   }
+}
+
+// What draws: each mesh with the renderers that use it, each projector by its root's name.
+void ListDrawnThings(engine::World& world) {
+  std::map<const engine::Mesh*, std::pair<int, std::string>> meshes;
+  std::map<std::string, int> projectors;
+  world.ForEachObject([&](engine::GameObject& o) {
+    if (o.isTemplate() || !o.activeInHierarchy()) return;
+    if (auto* r = o.GetComponent<engine::MeshRenderer>(); r && r->enabled())
+      if (auto* filter = o.GetComponent<engine::MeshFilter>(); filter && filter->mesh()) {
+        auto& entry = meshes[filter->mesh().get()];
+        if (entry.first++ < 3) entry.second += o.name() + ",";
+      }
+    if (auto* p = o.GetComponent<engine::Projector>(); p && p->enabled()) {
+      const engine::Transform* t = &o.transform();
+      while (t->parent() && t->parent()->parent()) t = t->parent();
+      ++projectors[t->gameObject().name()];
+    }
+  });
+  for (auto& [mesh, e] : meshes) std::fprintf(stderr, "mesh %s %p x%d: %s\n", mesh->name().c_str(), (const void*)mesh, e.first, e.second.c_str());
+  for (auto& [name, n] : projectors) std::fprintf(stderr, "projector under %s: %d\n", name.c_str(), n);
 }
 
 int RenderArsenal(const bench::Args& args) {
@@ -77,9 +102,11 @@ int RenderArsenal(const bench::Args& args) {
   // ARENA_BENCH_LIST=1 lists what each draw call of the last frame drew.
   if (std::getenv("ARENA_BENCH_LIST"))
     for (const auto& b : render.lastDrawList().batches)
-      std::fprintf(stderr, "draw: kind=%d mesh=%s texture=%s count=%u decals=%d blend=%d lit=%d materialize=%d distort=%d\n",
-                   static_cast<int>(b.kind), b.mesh ? b.mesh->name().c_str() : "-", b.texture ? b.texture->name().c_str() : "-",
-                   b.count, b.decalCount, static_cast<int>(b.look.blend), b.look.lit, b.look.materialize, b.distort);
+      std::fprintf(stderr, "draw: kind=%d lit=%d blend=%d shadow=%d materialize=%d distort=%d mesh=%s texture=%s count=%u decals=%d\n",
+                   static_cast<int>(b.kind), b.look.lit, static_cast<int>(b.look.blend), b.look.castsShadows,
+                   b.look.materialize, b.distort, b.mesh ? b.mesh->name().c_str() : "-",
+                   b.texture ? b.texture->name().c_str() : "-", b.count, b.decalCount);
+  if (std::getenv("ARENA_BENCH_LIST")) ListDrawnThings(world);
   std::printf("bench=render-arsenal weapons=%zu frames=%d draw_calls=%d draw_calls_3d=%d draw_calls_2d=%d draw_calls_max=%d instances=%d frame_ns_per_frame=%.0f\n",
               manager->atkObj.size(), frames, st.drawCalls, st.drawCalls3D, st.drawCalls2D, maxCalls, st.instances, sum / frames);
   return 0;

@@ -207,13 +207,17 @@ void DrawListBuilder::GatherDecals(DrawList& out) {
     const auto& material = p->material();
     if (!material) continue;
     Bounds volume = p->worldBounds();
+    OrientedBox box = p->worldBox();
     int source = -1;
     for (MeshRenderer* r : drawn_->meshes.items()) {
       if (!r->receivesProjectors() || &r->gameObject() == &p->gameObject()) continue;
       std::shared_ptr<const Mesh> mesh = MeshOf(*r);
       if (!mesh || mesh->indices().empty()) continue;
       Mat4 model = r->transform().localToWorldMatrix();
+      // The upright boxes first (cheap), then the turned ones: a slanted decal's upright box
+      // takes in neighbours its volume never reaches, each a draw call of its own.
       if (!mesh->bounds().Transformed(model).Intersects(volume)) continue;
+      if (!box.Overlaps(OrientedBox::Of(mesh->bounds(), model))) continue;
       if (source < 0) {
         source = static_cast<int>(decalSources_.size());
         const ShaderLook& look = material->shader()->look();

@@ -74,8 +74,9 @@ struct DecalInfo {
   Vec3 direction;       // projection axis, to skip surfaces facing away
 };
 
-// Decals of one look and texture on one receiver mesh share a draw call, this many at a time.
-inline constexpr int kMaxDecalsPerBatch = 16;
+// Decals of one look and texture on one receiver mesh share a draw call, this many at a time
+// (as many as the GLES 3 decal shader's uniforms hold).
+inline constexpr int kMaxDecalsPerBatch = 28;
 
 struct DrawList {
   std::vector<DrawBatch> batches;  // in drawing order

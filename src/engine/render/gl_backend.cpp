@@ -93,6 +93,9 @@ void main() {
 }
 )";
 
+// The decal arrays hold kMaxDecalsPerBatch entries: 7 uniform vectors each, 196 in all, within
+// the 224 fragment uniform vectors every GLES 3 device offers.
+static_assert(kMaxDecalsPerBatch == 28, "the decal shader's arrays are sized for 28 decals");
 constexpr const char* kDecalFS = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
@@ -101,13 +104,13 @@ in vec4 vColor;
 in vec3 vWorld;
 flat in int vDecal;
 uniform sampler2D uTex;
-uniform mat4 uDecalVP[16];
-uniform vec4 uDecalColor[16];
-uniform vec4 uDecalST[16];
-uniform vec3 uDecalDir[16];
+uniform mat4 uDecalVP[28];
+uniform vec4 uDecalColor[28];
+uniform vec4 uDecalST[28];
+uniform vec3 uDecalDir[28];
 out vec4 fragColor;
 void main() {
-  int i = clamp(vDecal, 0, 15);
+  int i = clamp(vDecal, 0, 27);
   vec4 p = uDecalVP[i] * vec4(vWorld, 1.0);
   if (p.w <= 0.0) discard;
   vec3 ndc = p.xyz / p.w;

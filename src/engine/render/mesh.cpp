@@ -100,6 +100,45 @@ Mat4 NormalMatrix(const Mat4& m) {
 
 }  // namespace
 
+OrientedBox OrientedBox::Of(const Bounds& local, const Mat4& m) {
+  const Vec3 c = local.center(), e = local.size() * 0.5f;
+  Vec4 centre = m * Vec4{c.x, c.y, c.z, 1};
+  OrientedBox box;
+  box.center = {centre.x, centre.y, centre.z};
+  const float extent[3] = {e.x, e.y, e.z};
+  for (int i = 0; i < 3; ++i) box.half[i] = Vec3{m.at(0, i), m.at(1, i), m.at(2, i)} * extent[i];
+  return box;
+}
+
+namespace {
+
+// How far a box reaches along `axis` from its centre.
+float Reach(const OrientedBox& b, Vec3 axis) {
+  return std::fabs(Dot(b.half[0], axis)) + std::fabs(Dot(b.half[1], axis)) + std::fabs(Dot(b.half[2], axis));
+}
+
+}  // namespace
+
+bool OrientedBox::Overlaps(const OrientedBox& o) const {
+  // Candidate planes: the faces of either box and each pair of edges, one from each. Axes that
+  // vanish (flat boxes, parallel edges) are skipped: fewer axes only ever say "overlap".
+  Vec3 axes[15];
+  int n = 0;
+  for (const OrientedBox* b : {this, &o})
+    for (int i = 0; i < 3; ++i) axes[n++] = Cross(b->half[(i + 1) % 3], b->half[(i + 2) % 3]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) axes[n++] = Cross(half[i], o.half[j]);
+  const Vec3 between = o.center - center;
+  for (Vec3 axis : axes) {
+    const float length = axis.Length();
+    if (length < 1e-9f) continue;
+    axis = axis * (1.0f / length);
+    // A hair of slack, so that boxes that just touch count as overlapping.
+    if (std::fabs(Dot(between, axis)) > Reach(*this, axis) + Reach(o, axis) + 1e-5f) return false;
+  }
+  return true;
+}
+
 Bounds Bounds::Transformed(const Mat4& m) const {
   Bounds out;
   bool first = true;

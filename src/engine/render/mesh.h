@@ -32,6 +32,17 @@ struct Bounds {
   Bounds Transformed(const Mat4& m) const;
 };
 
+// A box turned, stretched (and, under a parent's uneven scale, sheared) in space: its centre
+// and its three half-edges. Tighter than the upright Bounds around it when it is turned.
+struct OrientedBox {
+  Vec3 center;
+  Vec3 half[3];
+  // `local` carried by `m`.
+  static OrientedBox Of(const Bounds& local, const Mat4& m);
+  // Separating-axis test: false only when some plane keeps the two apart.
+  bool Overlaps(const OrientedBox& o) const;
+};
+
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
 
 class Mesh {

@@ -33,6 +33,9 @@ class Projector : public Behaviour<Projector> {
   Mat4 viewProjectionMatrix() const;
   // World-space box around the projection volume (receivers outside it are skipped).
   Bounds worldBounds() const;
+  // The volume as a turned box (exact when orthographic; around the frustum otherwise): a
+  // receiver inside worldBounds() but outside this one is not reached either.
+  OrientedBox worldBox() const;
 
   // Listed in the world's RenderRegistry while enabled on an active object.
   void OnEnable();

@@ -142,6 +142,17 @@ Mat4 Projector::viewProjectionMatrix() const {
   return projectionMatrix() * Mat4::View(transform().position(), transform().rotation());
 }
 
+OrientedBox Projector::worldBox() const {
+  const float h = orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * kDeg2Rad * 0.5f) * far_;
+  const Quat r = transform().rotation();
+  OrientedBox box;
+  box.center = transform().position() + r * Vec3{0, 0, (near_ + far_) * 0.5f};
+  box.half[0] = r * Vec3{h * aspectRatio_, 0, 0};
+  box.half[1] = r * Vec3{0, h, 0};
+  box.half[2] = r * Vec3{0, 0, (far_ - near_) * 0.5f};
+  return box;
+}
+
 Bounds Projector::worldBounds() const {
   // The eight corners of the volume in the projector's own axes.
   float nearH, farH;

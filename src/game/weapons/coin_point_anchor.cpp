@@ -26,11 +26,22 @@ void CoinPointAnchor::TakeArrivals() {
   world().FindGameObjectsWithTag("coinFly", flying_);
   const engine::Vec3 here = transform().position();
   for (engine::GameObject* coin : flying_) {
-    if (engine::Distance(coin->transform().position(), here) > arrivalRadius) continue;
+    const float distance = engine::Distance(coin->transform().position(), here);
+    if (distance > arrivalRadius) {
+      coin->transform().SetLocalScale(engine::Vec3::One() * SizeAt(distance));
+      continue;
+    }
     coin->SetActive(false);  // its timed removal still comes
     ++arrivals_;
     if (auto* pop = counterPop.get()) pop->SetTrigger("arrive");
   }
+}
+
+// Full size from `shrinkFrom` out, `smallest` at the arrival radius, linear between.
+float CoinPointAnchor::SizeAt(float distance) const {
+  if (shrinkFrom <= arrivalRadius) return 1;
+  const float t = std::clamp((distance - arrivalRadius) / (shrinkFrom - arrivalRadius), 0.0f, 1.0f);
+  return smallest + (1 - smallest) * t;
 }
 
 }  // namespace game

@@ -8,7 +8,10 @@
 //
 // It also takes the coins in: a coin (an object tagged "coinFly") that comes within
 // `arrivalRadius` of the point leaves the view there, and the counter pops (the trigger "arrive"
-// of `counterPop`), so that the counter answers each coin as it lands, not the hit before.
+// of `counterPop`), so that the counter answers each coin as it lands, not the hit before. The
+// radius is wider than a coin's tightest turn, so a coin that misses the point does not circle
+// round it over the counter. Within `shrinkFrom` of the point a coin shrinks (to `smallest` of
+// its size at the radius), so that it goes into the counter instead of piling up in front of it.
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -24,7 +27,9 @@ class CoinPointAnchor : public engine::Behaviour<CoinPointAnchor> {
   float depth = 4.5f;                          // distance in front of the camera, no source
   float nearest = 1.0f;                        // never closer to the camera than this
   engine::Ref<engine::Animator> counterPop;
-  float arrivalRadius = 0.2f;
+  float arrivalRadius = 0.45f;
+  float shrinkFrom = 1.8f;
+  float smallest = 0.35f;
 
   void Start() { Follow(); }
   void LateUpdate() { Follow(); }
@@ -38,6 +43,7 @@ class CoinPointAnchor : public engine::Behaviour<CoinPointAnchor> {
 
  private:
   void TakeArrivals();
+  float SizeAt(float distance) const;
   std::vector<engine::GameObject*> flying_;
   int arrivals_ = 0;
 };

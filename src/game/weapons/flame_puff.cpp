@@ -48,7 +48,10 @@ void FlamePuff::Show(float t) {
   f->SetLocalScale(size_ * grow);
   if (auto* r = f->gameObject().GetComponent<engine::Renderer>()) {
     float k = std::clamp(t, 0.0f, 1.0f);
-    r->material()->SetColor({hot.r + (cold.r - hot.r) * k, hot.g + (cold.g - hot.g) * k, hot.b + (cold.b - hot.b) * k, 1});
+    // The colour cools evenly; the flame stays bright for a while, then thins out fast.
+    float fade = k * k;
+    r->material()->SetColor({hot.r + (cold.r - hot.r) * k, hot.g + (cold.g - hot.g) * k, hot.b + (cold.b - hot.b) * k,
+                             hot.a + (cold.a - hot.a) * fade});
   }
 }
 

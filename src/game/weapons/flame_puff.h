@@ -1,6 +1,7 @@
 #pragma once
 // A puff of a flame thrower's flame: it bursts out of the nozzle, swells and slows as it spreads,
-// turns from yellow to a dark red and dies out in the air after `lifetime` seconds, when it stops
+// turns from yellow to a dark red as it thins out (the colours' alpha: a see-through flame, not a
+// ball) and dies out in the air after `lifetime` seconds, when it stops
 // burning (its trigger is switched off) and hides. A puff that has set a body part alight
 // (its bullet_fire has paid) stops there and licks the part instead of passing through it.
 // Starts over each time the pool hands it out again.
@@ -17,7 +18,7 @@ class FlamePuff : public engine::Behaviour<FlamePuff> {
   float lifetime = 1.0f;
   float startSize = 0.5f, endSize = 2.4f;  // of the flame's designed size
   float slowing = 1.2f;                    // share of the speed lost per second, as a rate
-  engine::Color hot{1, 0.85f, 0.3f, 1}, cold{0.45f, 0.08f, 0.04f, 1};
+  engine::Color hot{1, 0.85f, 0.3f, 0.9f}, cold{0.6f, 0.1f, 0.04f, 0};
 
   void OnEnable();
   void FixedUpdate();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/particle_system.h"
@@ -428,7 +429,7 @@ TEST(Batching, MaterialisingMeshesCarryTheirSweepCentreAndSplitOnIt) {
   EXPECT_EQ(plain, 1);
 }
 
-TEST(Batching, DecalsOfOneLookOnOneReceiverShareADrawCallSixteenAtATime) {
+TEST(Batching, DecalsOfOneLookOnOneReceiverShareADrawCallAFullBatchAtATime) {
   Scene s;
   CreatePrimitive(s.world, PrimitiveType::Plane, "floor");
   auto scorch = Texture::Circle(16, {0, 0, 0, 1});
@@ -445,14 +446,18 @@ TEST(Batching, DecalsOfOneLookOnOneReceiverShareADrawCallSixteenAtATime) {
     m->SetMainTextureOffset(offset);  // each plays its own cell of a sheet
     p.SetMaterial(m);
   };
-  for (int i = 0; i < 20; ++i) addDecal(-4.5f + 0.45f * static_cast<float>(i), scorch, {0.25f * static_cast<float>(i % 4), 0});
+  // A full batch and four more of the scorch, spread over the floor.
+  const int scorches = kMaxDecalsPerBatch + 4;
+  for (int i = 0; i < scorches; ++i)
+    addDecal(-4.5f + 9.0f * static_cast<float>(i) / static_cast<float>(scorches - 1), scorch,
+             {0.25f * static_cast<float>(i % 4), 0});
   addDecal(0, other, {0, 0});
   s.Frame();
   const DrawList& list = s.render->lastDrawList();
   std::vector<const DrawBatch*> decals;
   for (const DrawBatch& b : list.batches)
     if (b.kind == DrawKind::Decal) decals.push_back(&b);
-  ASSERT_EQ(decals.size(), 3u) << "16 + 4 of the scorch, 1 of the other texture";
+  ASSERT_EQ(decals.size(), 3u) << "a full batch + 4 of the scorch, 1 of the other texture";
   int scorchDecals = 0;
   for (const DrawBatch* b : decals) {
     EXPECT_EQ(b->count, static_cast<uint32_t>(b->decalCount)) << "one copy of the floor per decal";
@@ -465,7 +470,68 @@ TEST(Batching, DecalsOfOneLookOnOneReceiverShareADrawCallSixteenAtATime) {
       ASSERT_LT(slot, static_cast<float>(b->decalCount));
     }
   }
-  EXPECT_EQ(scorchDecals, 20);
-  EXPECT_EQ(list.decals.size(), 21u);
-  EXPECT_EQ(list.decals[static_cast<size_t>(decals[0]->decal + 1)].uvScaleOffset.z, 0.25f);
+  EXPECT_EQ(scorchDecals, scorches);
+  EXPECT_EQ(list.decals.size(), static_cast<size_t>(scorches + 1));
+  const DrawBatch* firstScorch = *std::find_if(decals.begin(), decals.end(), [&](auto* b) { return b->texture == scorch; });
+  EXPECT_EQ(list.decals[static_cast<size_t>(firstScorch->decal + 1)].uvScaleOffset.z, 0.25f);
 }
+
+namespace {
+
+TEST(OrientedBox, OverlapsOnlyWhenNoPlaneSeparatesTheBoxes) {
+  const Bounds unit{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+  auto at = [&](Vec3 position, Vec3 euler, Vec3 scale = {1, 1, 1}) {
+    return OrientedBox::Of(unit, Mat4::TRS(position, Quat::Euler(euler.x, euler.y, euler.z), scale));
+  };
+  struct Case {
+    const char* what;
+    OrientedBox other;
+    bool overlaps;
+  };
+  const OrientedBox still = at({}, {});
+  const Case cases[] = {
+      {"the same box", at({}, {}), true},
+      {"side by side with a gap", at({1.1f, 0, 0}, {}), false},
+      {"touching faces", at({1.0f, 0, 0}, {}), true},
+      {"a turned corner reaching in", at({1.15f, 0, 0}, {0, 45, 0}), true},
+      // Upright boxes around these two overlap; the boxes themselves do not.
+      {"a turned box past the corner", at({1.2f, 1.2f, 0}, {0, 0, 45}), false},
+      {"a long thin slanted box passing by", at({1.0f, 1.0f, 0}, {0, 0, -45}, {3, 0.1f, 0.1f}), false},
+      {"a long thin slanted box through it", at({0.6f, 0.6f, 0}, {0, 0, 45}, {3, 0.1f, 0.1f}), true},
+      {"a flat square just above", at({0, 0.6f, 0}, {}, {1, 0, 1}), false},
+      {"a flat square on its top face", at({0, 0.5f, 0}, {}, {1, 0, 1}), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(still.Overlaps(c.other), c.overlaps) << c.what;
+    EXPECT_EQ(c.other.Overlaps(still), c.overlaps) << c.what << ", asked the other way";
+  }
+}
+
+// A decal cast from the side and slanted: the upright box around its volume takes in a box
+// beside the one it strikes, its own volume does not, and that box gets no decal draw call.
+TEST(Batching, ASlantedDecalSkipsAReceiverItsVolumeMisses) {
+  Scene s;
+  GameObject& struck = CreatePrimitive(s.world, PrimitiveType::Box, "struck");
+  struck.transform().SetPosition({0, 1, 0});
+  GameObject& beside = CreatePrimitive(s.world, PrimitiveType::Sphere, "beside");
+  beside.transform().SetPosition({0.6f, 1, -0.6f});
+  beside.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+  GameObject& decalObj = s.world.CreateObject("decal");
+  decalObj.transform().SetPosition({-1.5f, 1, -1.5f});
+  decalObj.transform().LookAt({0, 1, 0});
+  auto& proj = decalObj.AddComponent<Projector>();
+  proj.SetOrthographicSize(0.2f);
+  proj.SetNearClipPlane(1.0f);
+  proj.SetFarClipPlane(3.0f);
+  proj.SetMaterial(Material::Create("Projector/Decal"));
+  s.Frame();
+  ASSERT_TRUE(proj.worldBounds().Intersects(beside.GetComponent<MeshFilter>()->mesh()->bounds().Transformed(
+      beside.transform().localToWorldMatrix())))
+      << "the upright box reaches the sphere: the case tests the turned one";
+  std::vector<const Mesh*> receivers;
+  for (const DrawBatch& b : s.render->lastDrawList().batches)
+    if (b.kind == DrawKind::Decal) receivers.push_back(b.mesh.get());
+  EXPECT_EQ(receivers, (std::vector<const Mesh*>{Mesh::Shared(PrimitiveType::Box).get()}));
+}
+
+}  // namespace
