@@ -22,7 +22,7 @@ class UrlOpener {
   virtual bool Open(const std::string& url) = 0;
 };
 
-// The desktop's opener: `xdg-open` started directly with the link as its one argument (no
+// The system's opener. On the desktop `xdg-open` started directly with the link as its one argument (no
 // shell in between). Finished openers are reaped on the next call and when this goes.
 class SystemUrlOpener : public UrlOpener {
  public:
