@@ -75,3 +75,8 @@ endfunction()
 # The web toolchain's clang 14 takes coroutines' library half from std::experimental (see
 # engine/core/coroutine_support.h) and warns at every coroutine that this will change.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Bad input (host messages, JSON) is refused through exceptions that the game catches:
+# emscripten leaves catching off unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -1,11 +1,13 @@
 #include "engine/core/float_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <version>
 
@@ -58,14 +60,21 @@ bool ParseFloat(std::string_view text, float& out) {
 std::string FloatToText(float value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  // The fewest significant digits that read back the same; %g picks the plain or the
-  // exponent form much as to_chars does.
-  std::array<char, 48> buf{};
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf.data(), buf.size(), "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buf.data(), nullptr) == value) break;
+  // The fewest significant digits that read back the same, then the shorter of the plain and
+  // the exponent form with them (the plain one when both are as long), as to_chars does.
+  std::array<char, 64> sci{};
+  int digits = 1;
+  for (; digits < 9; ++digits) {
+    std::snprintf(sci.data(), sci.size(), "%.*e", digits - 1, static_cast<double>(value));
+    if (std::strtof(sci.data(), nullptr) == value) break;
   }
-  return buf.data();
+  std::snprintf(sci.data(), sci.size(), "%.*e", digits - 1, static_cast<double>(value));
+  const int exponent = std::atoi(std::strchr(sci.data(), 'e') + 1);
+  std::array<char, 64> plain{};
+  const int decimals = std::max(0, digits - 1 - exponent);
+  std::snprintf(plain.data(), plain.size(), "%.*f", decimals, static_cast<double>(value));
+  const std::string a = plain.data(), b = sci.data();
+  return a.size() <= b.size() ? a : b;
 }
 
 #endif
