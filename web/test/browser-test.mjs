@@ -171,7 +171,7 @@ async function main() {
       return { exitCode: window.arena.exitCode, summary: window.arena.summary };
     });
     const kept = look.summary ? JSON.parse(look.summary) : null;
-    check(kept && kept.stored && kept.stored.coin >= coins,
+    check(kept && kept.stored && kept.stored.coin === coins,
           'the second load finds the coins stored by the first', kept ? `stored ${JSON.stringify(kept.stored)}` : 'no summary');
 
     // 3. The menu.
