@@ -4,7 +4,8 @@
 //  2. a second load of the page (same browser profile) finds the coins of the first: progress
 //     is kept in IndexedDB; that run is a window run on WebGL 2, pictured and checked by region,
 //     with its first-frame time and frame times measured;
-//  3. the menu, pictured.
+//  3. a finger on the touch screen plays (a held touch places the bow, which earns coins);
+//  4. the menu, pictured.
 // Usage: node browser-test.mjs --build BUILD_WEB_DIR --native NATIVE_ARENA [--shots DIR]
 // Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -174,7 +175,21 @@ async function main() {
     check(kept && kept.stored && kept.stored.coin === coins,
           'the second load finds the coins stored by the first', kept ? `stored ${JSON.stringify(kept.stored)}` : 'no summary');
 
-    // 3. The menu.
+    // 3. Touch: a finger held on the floor in front of the target places the bow, which earns
+    // coins (the page plays on a phone's browser the same way).
+    await page.setViewport({ width, height, hasTouch: true, isMobile: false });
+    await page.goto(pageUrl(port, ['--scene', 'game', '--size', `${width}x${height}`], 'touch.txt'), { waitUntil: 'load' });
+    await page.waitForFunction(() => window.arena.frames > 20, { timeout: 60000, polling: 50 });
+    await page.touchscreen.touchStart(width * 0.5, height * 0.85);
+    await new Promise(r => setTimeout(r, 3000));
+    await page.touchscreen.touchEnd();
+    await page.waitForFunction(() => window.arena.exitCode !== null, { timeout: 60000, polling: 200 });
+    const touched = JSON.parse((await page.evaluate(() => window.arena.summary)) || 'null');
+    check(touched && touched.coins_in_memory > coins, 'a finger held on the floor earns coins',
+          touched ? `${coins} before, ${touched.coins_in_memory} after` : 'no summary');
+    await page.setViewport({ width, height });
+
+    // 4. The menu.
     await page.goto(pageUrl(port, ['--scene', 'charSelect', '--size', `${width}x${height}`]), { waitUntil: 'load' });
     await page.waitForFunction(() => window.arena.frames > 60, { timeout: 60000, polling: 100 });
     const menu = await page.screenshot({ type: 'png' });
