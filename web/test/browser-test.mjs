@@ -5,7 +5,8 @@
 //     is kept in IndexedDB; that run is a window run on WebGL 2, pictured and checked by region,
 //     with its first-frame time and frame times measured;
 //  3. a finger on the touch screen plays (a held touch places the bow, which earns coins);
-//  4. the menu, pictured.
+//  4. a browser that refuses to keep the progress shows the player the notice;
+//  5. the menu, pictured.
 // Usage: node browser-test.mjs --build BUILD_WEB_DIR --native NATIVE_ARENA [--shots DIR]
 // Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -187,9 +188,33 @@ async function main() {
     const touched = JSON.parse((await page.evaluate(() => window.arena.summary)) || 'null');
     check(touched && touched.coins_in_memory > coins, 'a finger held on the floor earns coins',
           touched ? `${coins} before, ${touched.coins_in_memory} after` : 'no summary');
+
+    // 4. A browser that refuses to keep the progress (a full quota: IndexedDB says so only in
+    // the sync's callback) shows the player the notice of a store that cannot be written, at
+    // the top centre, where the earlier picture shows only sky.
+    const noticeRegion = { x: 380, y: 0, w: 520, h: 60 };
+    const dark = 'r + g + b < 280';  // the notice's backing darkens the sky (r + g + b near 370)
+    await page.goto(pageUrl(port, ['--scene', 'game', '--size', `${width}x${height}`], 'quota.txt'), { waitUntil: 'load' });
+    await page.waitForFunction(() => window.arena.frames > 20, { timeout: 60000, polling: 50 });
+    await page.evaluate(() => {
+      window.Module.FS.syncfs = (populate, done) => setTimeout(() => done(new DOMException('quota', 'QuotaExceededError')), 0);
+    });
+    await page.touchscreen.touchStart(width * 0.5, height * 0.85);
+    await new Promise(r => setTimeout(r, 3000));
+    await page.touchscreen.touchEnd();
+    await page.waitForFunction(() => window.arena.errors.some(e => e.includes('did not keep the progress')),
+                               { timeout: 30000, polling: 100 });
+    await new Promise(r => setTimeout(r, 500));
+    const refused = await page.screenshot({ type: 'png' });
+    fs.writeFileSync(path.join(shotsDir, 'quota.png'), refused);
+    const before = await countPixels(page, play, noticeRegion, dark);
+    const after = await countPixels(page, refused, noticeRegion, dark);
+    check(before < 200 && after > 3000, 'a refused copy into IndexedDB shows the player that progress is not saved',
+          `${before} dark pixels at the top centre before, ${after} after`);
+    await page.waitForFunction(() => window.arena.exitCode !== null, { timeout: 60000, polling: 200 });
     await page.setViewport({ width, height });
 
-    // 4. The menu.
+    // 5. The menu.
     await page.goto(pageUrl(port, ['--scene', 'charSelect', '--size', `${width}x${height}`]), { waitUntil: 'load' });
     await page.waitForFunction(() => window.arena.frames > 60, { timeout: 60000, polling: 100 });
     const menu = await page.screenshot({ type: 'png' });

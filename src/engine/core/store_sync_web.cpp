@@ -20,6 +20,9 @@ EM_JS(void, arena_sync_store, (), {
     if (error) {
       Module.arenaStoreFailed = true;
       err('settings: the browser did not keep the progress: ' + (error.message || error.name || error));
+    } else if (Module.arenaStoreFailed) {
+      Module.arenaStoreFailed = false;
+      err('settings: the browser keeps the progress again');
     }
     if (Module.arenaStoreSyncAgain) {
       Module.arenaStoreSyncAgain = false;
