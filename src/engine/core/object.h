@@ -61,9 +61,8 @@ class Object {
   static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::Free(p, size); }
   // Types that ask for more alignment than the pool's 16 bytes use the plain heap.
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
-  }
+  // The unsized global form: clang before 19 declares the sized one only with -fsized-deallocation.
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
  private:
   HandleId id_;
