@@ -32,7 +32,8 @@ constinit SizeClass gClasses[kClasses] = {};
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 void* Carve(SizeClass& c, std::size_t slotBytes) {
-  if (c.tail + slotBytes > c.end || !c.tail) {
+  // The first chunk of a class is due while tail is still null (no arithmetic on it).
+  if (!c.tail || slotBytes > static_cast<std::size_t>(c.end - c.tail)) {
     // Chunks are never given back: they hold the next objects of this size.
     std::size_t bytes = kChunkBytes - kChunkBytes % slotBytes;
     // Aligned to the grain itself: malloc promises only 8 bytes on some targets (wasm32).
