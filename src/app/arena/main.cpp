@@ -5,6 +5,10 @@
 #include <iostream>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/arena/desktop_host_answers.h"
 #include "app/arena/input_checks.h"
 #include "app/arena/options.h"
@@ -43,9 +47,7 @@ std::string SceneList(const engine::SceneManager& scenes) {
   return list.empty() ? "none" : list;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = arena_app::ParseOptions(args);
   if (!parsed.error.empty()) return Refuse(parsed.error + "\n" + arena_app::Usage());
@@ -112,4 +114,16 @@ int main(int argc, char** argv) {
     return kExitRunFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = RunProgram(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // The loop waited for the browser's frames, so this return is no longer the runtime's own
+  // end: say it, so that the page learns the exit status.
+  emscripten_force_exit(status);
+#endif
+  return status;
 }

@@ -50,6 +50,11 @@ std::map<std::string, PictureServer::File> MakeAdvertPictures() {
 }
 
 PictureServer::PictureServer(std::map<std::string, File> files) : files_(std::move(files)) {
+#ifdef __EMSCRIPTEN__
+  // A page cannot listen for connections: the browser's adverts show no pictures.
+  engine::Log::Info("desktop host: no advert picture server in the browser");
+  return;
+#endif
   listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;

@@ -73,7 +73,8 @@ bool HaveDisplay(std::string& error) {
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  bool realDisplay = driver == "x11" || driver == "wayland" || driver == "KMSDRM";
+  // A page draws on its canvas through the emscripten driver.
+  bool realDisplay = driver == "x11" || driver == "wayland" || driver == "KMSDRM" || driver == "emscripten";
   if (!realDisplay && !(asked && driver == asked)) {
     error = "no display (DISPLAY is not set or no display answers);" + std::string(hint);
     return false;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/arena/input_checks.h"
+#include "engine/core/float_text.h"
 
 namespace arena_app {
 namespace {
@@ -44,8 +45,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 std::optional<float> ParseFloat(std::string_view s) {
   float value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  if (!engine::ParseFloat(s, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -1,38 +1,37 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstddef>
 #include <new>
 #include <utility>
 
 namespace engine {
-
 namespace {
 
-// Built on first use and never destroyed: objects in static storage (a program's own long-lived
-// world) may be removed at exit after every other static, and still release their handles.
-template <typename T>
-class Immortal {
+// Built on first use and never torn down: a World kept in a static (a fuzz target's, a tool's)
+// may be destroyed after the table's own static would have been, and still releases handles.
+template <class T>
+class Lasting {
  public:
-  template <typename... Args>
-  explicit Immortal(Args&&... args) {
-    std::construct_at(reinterpret_cast<T*>(storage_), std::forward<Args>(args)...);
+  template <class... Args>
+  explicit Lasting(Args&&... args) {
+    ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
   }
   T& get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
 
  private:
-  alignas(T) unsigned char storage_[sizeof(T)];
+  alignas(T) std::byte storage_[sizeof(T)];
 };
 
 }  // namespace
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
-  static Immortal<std::vector<Slot>> slots(1);  // slot 0 stays empty
+  static Lasting<std::vector<Slot>> slots(1);  // slot 0 stays empty
   return slots.get();
 }
 
 std::vector<uint32_t>& HandleTable::FreeList() {
-  static Immortal<std::vector<uint32_t>> free;
+  static Lasting<std::vector<uint32_t>> free;
   return free.get();
 }
 

@@ -35,7 +35,8 @@ void* Carve(SizeClass& c, std::size_t slotBytes) {
   if (!c.tail || static_cast<std::size_t>(c.end - c.tail) < slotBytes) {  // no pointer past the chunk
     // Chunks are never given back: they hold the next objects of this size.
     std::size_t bytes = kChunkBytes - kChunkBytes % slotBytes;
-    c.tail = static_cast<char*>(::operator new(bytes));
+    // Aligned to the grain itself: malloc promises only 8 bytes on some targets (wasm32).
+    c.tail = static_cast<char*>(::operator new(bytes, std::align_val_t{kGrain}));
     c.end = c.tail + bytes;
   }
   void* p = c.tail;

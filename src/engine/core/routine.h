@@ -8,7 +8,7 @@
 //     co_await engine::NextFrame{};
 //   }
 //   StartRoutine(Blink());
-#include <coroutine>
+#include "engine/core/coroutine_support.h"
 #include <cstddef>
 #include <exception>
 #include <utility>

@@ -8,6 +8,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/store_lock.h"
+#include "engine/core/store_sync.h"
+#include "engine/core/threads.h"
 
 namespace engine {
 namespace {
@@ -45,7 +47,9 @@ Settings::Settings(const std::string& path, Options options) {
   if (path.empty()) return;  // in memory by request
   OpenFile(path, options);
   ReportStartState();
-  if (status_ == StoreStatus::Saving || status_ == StoreStatus::DiskFull) writer_ = std::thread([this] { WriterLoop(); });
+  if (status_ != StoreStatus::Saving && status_ != StoreStatus::DiskFull) return;
+  if (kHaveThreads) writer_ = std::thread([this] { WriterLoop(); });
+  else writesInline_ = true;
 }
 
 void Settings::OpenFile(const std::string& path, const Options& options) {
@@ -92,6 +96,11 @@ void Settings::ReportStartState() const {
 }
 
 Settings::~Settings() {
+  if (writesInline_) {
+    if (!queue_.empty()) WriteQueueNow();
+    for (const StoreBatch& b : queue_) ReportFailure(b, status_, "the game is closing", false);
+    return;
+  }
   if (!Writes()) return;
   {
     std::lock_guard lock(mutex_);
@@ -103,6 +112,7 @@ Settings::~Settings() {
 }
 
 bool Settings::canSave() const {
+  if (writesInline_ && StoreSyncFailed()) return false;
   const StoreStatus s = status_.load();
   return s == StoreStatus::Saving || s == StoreStatus::InMemory;
 }
@@ -183,6 +193,11 @@ void Settings::Submit(StoreBatch batch) {
       Log::Warning("settings: not saved: ", KeysOf(batch), " (", Describe(status_), ")");
     return;
   }
+  if (writesInline_) {
+    queue_.push_back(std::move(batch));
+    WriteQueueNow();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(batch));
@@ -191,6 +206,10 @@ void Settings::Submit(StoreBatch batch) {
 }
 
 bool Settings::Flush() {
+  if (writesInline_) {
+    if (!queue_.empty()) WriteQueueNow();
+    return queue_.empty();
+  }
   if (!Writes()) return status_ == StoreStatus::InMemory;  // nothing is ever waiting
   std::unique_lock lock(mutex_);
   settled_.wait(lock, [&] { return (queue_.empty() && !writing_) || headFailed_; });
@@ -268,6 +287,26 @@ void Settings::WriterLoop() {
     settled_.notify_all();
   }
   settled_.notify_all();
+}
+
+void Settings::WriteQueueNow() {
+  // A batch that failed before takes the later ones along, as the writer thread does.
+  if (queue_.size() > 1) MergeQueueIntoHead();
+  std::string error;
+  const StoreStatus result = file_.Apply(queue_.front(), error);
+  if (result == StoreStatus::Saving) {
+    queue_.pop_front();
+    if (status_ != StoreStatus::Saving) Log::Info("settings: the store '", path_, "' takes writes again");
+    status_ = StoreStatus::Saving;
+    headFailed_ = false;
+    SyncStore(path_);
+    return;
+  }
+  status_ = result;
+  const bool retrying = Retryable(result);
+  ReportFailure(queue_.front(), result, error, retrying);
+  headFailed_ = retrying;  // tried again with the next write
+  if (!retrying) queue_.pop_front();
 }
 
 std::string Settings::DefaultPath(std::string_view appName) {

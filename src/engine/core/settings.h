@@ -2,7 +2,8 @@
 // Stored settings: integers and texts under string keys, kept in one SQLite table.
 // Reads are answered from memory at once. Writes change memory at once and go to the disk in
 // order on a writer thread, one transaction per batch (a batch lands whole or not at all), with
-// the write-ahead journal and full sync; Flush waits for them. A file that is corrupt or of
+// the write-ahead journal and full sync; Flush waits for them. Where there are no threads the
+// batches are written at once, and each written batch asks for the store's sync (store_sync.h). A file that is corrupt or of
 // another shape, locked, read-only, on a full disk or used by another game is told apart in
 // the log and in status(); the player's file is never overwritten or replaced by an empty one.
 #include <atomic>
@@ -89,8 +90,10 @@ class Settings {
   void ReportStartState() const;
   void Submit(StoreBatch batch);
   void ApplyToMemory(const StoreBatch& batch);
-  bool Writes() const { return writer_.joinable(); }
+  bool Writes() const { return writer_.joinable() || writesInline_; }
   void WriterLoop();
+  // Without threads (the web build) each batch is written as it comes, on the caller's thread.
+  void WriteQueueNow();
   void MergeQueueIntoHead();
   void ReportFailure(const StoreBatch& batch, StoreStatus result, const std::string& error, bool retrying) const;
   const StoredValue* Find(std::string_view key) const;
@@ -113,6 +116,7 @@ class Settings {
   bool quitTried_ = false;  // the failed head had its try after stop_
   Clock::time_point quitDeadline_{};
   std::thread writer_;
+  bool writesInline_ = false;
 };
 
 }  // namespace engine

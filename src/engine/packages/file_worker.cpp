@@ -1,5 +1,7 @@
 #include "engine/packages/file_worker.h"
 
+#include "engine/core/threads.h"
+
 namespace engine {
 
 void MainThreadInbox::Post(std::function<void()> work) {
@@ -16,9 +18,12 @@ void MainThreadInbox::RunPosted() {
   for (auto& work : now) work();
 }
 
-FileWorker::FileWorker() : thread_([this] { Loop(); }) {}
+FileWorker::FileWorker() {
+  if (kHaveThreads) thread_ = std::thread([this] { Loop(); });
+}
 
 FileWorker::~FileWorker() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -28,6 +33,10 @@ FileWorker::~FileWorker() {
 }
 
 void FileWorker::Queue(std::function<void()> job) {
+  if (!thread_.joinable()) {  // no threads: the job runs now, still in order
+    job();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));

@@ -1,7 +1,8 @@
 #pragma once
 // One background thread for file work (making folders, reading and writing package files), so
 // that a frame never waits for the disk. Jobs run in the order they were queued. Results come
-// back through a MainThreadInbox, which the owner empties on the main thread.
+// back through a MainThreadInbox, which the owner empties on the main thread. Without threads (the
+// web build) a job runs when it is queued.
 #include <condition_variable>
 #include <deque>
 #include <functional>

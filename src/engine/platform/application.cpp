@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/main_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
@@ -176,6 +177,7 @@ void Application::Run(const std::function<bool()>& keepGoing) {
   while (!world_.quitRequested() && !closeRequested_) {
     if (keepGoing && !keepGoing()) break;
     Frame();
+    BetweenFrames(window_ != nullptr, frames_);
   }
   AppEvents::Notify(world_, AppEvent::Quitting);
 }

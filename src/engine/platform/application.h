@@ -75,7 +75,6 @@ class Application {
   DebugOverlay overlay_;
   std::function<void()> beforeFrame_;
   bool closeRequested_ = false;
-  bool sdlStarted_ = false;
   long frames_ = 0;
   double lastTicks_ = 0;
   int overlayPainter_ = 0;

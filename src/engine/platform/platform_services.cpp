@@ -1,17 +1,10 @@
 #include "engine/platform/platform_services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -35,30 +28,6 @@ bool HasUnsafeCharacters(std::string_view url) {
 }
 
 }  // namespace
-
-SystemUrlOpener::~SystemUrlOpener() { Reap(false); }
-
-void SystemUrlOpener::Reap(bool block) {
-  std::erase_if(children_, [block](int pid) {
-    int status = 0;
-    return waitpid(pid, &status, block ? 0 : WNOHANG) != 0;  // done, or no longer ours
-  });
-}
-
-bool SystemUrlOpener::Open(const std::string& url) {
-  Reap(false);
-  std::string program = program_;
-  std::string link = url;
-  std::array<char*, 3> argv{program.data(), link.data(), nullptr};
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (err != 0) {
-    Log::Warning("platform: could not start '", program_, "' for a link: ", std::strerror(err));
-    return false;
-  }
-  children_.push_back(pid);
-  return true;
-}
 
 PlatformServices& PlatformServices::Of(World& world) {
   if (auto* services = world.GetSystem<PlatformServices>()) return *services;

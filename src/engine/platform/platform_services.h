@@ -22,8 +22,9 @@ class UrlOpener {
   virtual bool Open(const std::string& url) = 0;
 };
 
-// The desktop's opener: `xdg-open` started directly with the link as its one argument (no
-// shell in between). Finished openers are reaped on the next call and when this goes.
+// The system's opener. On the desktop: `xdg-open` started directly with the link as its one
+// argument (no shell in between); finished openers are reaped on the next call and when this
+// goes. In the web build: the browser, in a new tab (url_opener_web.cpp).
 class SystemUrlOpener : public UrlOpener {
  public:
   explicit SystemUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}

@@ -1,10 +1,15 @@
 #include "engine/platform/web_requests.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -23,6 +28,96 @@ std::string LowerScheme(std::string_view url) {
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return scheme;
 }
+
+#ifdef __EMSCRIPTEN__
+
+// The browser's fetch: callbacks come on the main thread between frames, so there is no worker.
+// The browser follows redirects itself (to http and https only); the size cap is checked on
+// the whole body, and the time limit is the fetch's own.
+struct Transfer {
+  FetchId id = 0;
+  FetchOptions options;
+  FetchResult result;
+  emscripten_fetch_t* fetch = nullptr;
+};
+
+}  // namespace
+
+struct WebRequests::Core {
+  std::mutex mutex;
+  std::vector<std::pair<FetchId, FetchResult>> finished;
+  std::unordered_map<FetchId, std::unique_ptr<Transfer>> running;
+  std::unordered_map<FetchId, FetchDone> callbacks;
+  FetchId nextId = 1;
+
+  void Finish(FetchId id, FetchResult result) { finished.emplace_back(id, std::move(result)); }
+
+  void Cancel(FetchId id) {
+    if (callbacks.erase(id) == 0) return;
+    auto it = running.find(id);
+    if (it == running.end()) return;
+    ids.erase(it->second->fetch);
+    emscripten_fetch_close(it->second->fetch);
+    running.erase(it);
+  }
+
+  void Start(std::unique_ptr<Transfer> owned) {
+    Transfer& t = *owned;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(std::max(1L, t.options.limits.timeoutMs));
+    attr.userData = this;
+    attr.onsuccess = &Done;
+    attr.onerror = &Done;
+    const FetchId id = t.id;
+    running.emplace(id, std::move(owned));
+    t.fetch = emscripten_fetch(&attr, t.result.url.c_str());
+    ids[t.fetch] = id;
+  }
+
+  // The fetch's transfer by its handle; a cancelled one is gone from both maps.
+  std::unordered_map<emscripten_fetch_t*, FetchId> ids;
+
+  static void Done(emscripten_fetch_t* fetch) {
+    auto& core = *static_cast<Core*>(fetch->userData);
+    auto idIt = core.ids.find(fetch);
+    if (idIt == core.ids.end()) return;
+    const FetchId id = idIt->second;
+    core.ids.erase(idIt);
+    auto it = core.running.find(id);
+    if (it == core.running.end()) return;
+    Transfer& t = *it->second;
+    Judge(t, fetch);
+    emscripten_fetch_close(fetch);
+    core.Finish(id, std::move(t.result));
+    core.running.erase(it);
+  }
+
+  static void Judge(Transfer& t, const emscripten_fetch_t* fetch) {
+    FetchResult& r = t.result;
+    r.status = fetch->status;
+    const size_t cap = t.options.limits.maxBytes;
+    if (fetch->status == 0) {
+      r.error = "no answer (the address is unreachable, refused by the browser, or took longer than " +
+                std::to_string(t.options.limits.timeoutMs) + " ms)";
+    } else if (fetch->numBytes > cap) {
+      r.error = "the answer is larger than " + std::to_string(cap) + " bytes; refused";
+    } else if (r.status < 200 || r.status >= 300) {
+      r.error = "the server answered HTTP " + std::to_string(r.status);
+    }
+    r.ok = r.error.empty();
+    if (!r.ok) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(fetch->data);
+    r.body.assign(bytes, bytes + fetch->numBytes);
+    if (t.options.workerStep) t.options.workerStep(r);
+    if (!r.error.empty()) r.ok = false;
+    if (!r.ok) r.body.clear();
+  }
+};
+
+#else
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -84,6 +179,15 @@ struct WebRequests::Core {
     worker = std::thread([this] { Run(); });
   }
 
+  void Start(std::unique_ptr<Transfer> t) {
+    EnsureWorker();
+    {
+      std::lock_guard lock(mutex);
+      incoming.push_back(std::move(t));
+    }
+    curl_multi_wakeup(multi);
+  }
+
   void Finish(FetchId id, FetchResult result) {
     std::lock_guard lock(mutex);
     finished.emplace_back(id, std::move(result));
@@ -108,7 +212,7 @@ struct WebRequests::Core {
         fresh.swap(incoming);
         dropped.swap(cancelled);
       }
-      for (auto& t : fresh) Start(std::move(t), running);
+      for (auto& t : fresh) Begin(std::move(t), running);
       for (FetchId id : dropped) {
         auto it = running.find(id);
         if (it == running.end()) continue;
@@ -123,7 +227,7 @@ struct WebRequests::Core {
     for (auto& [id, t] : running) Release(*t);
   }
 
-  void Start(std::unique_ptr<Transfer> owned, std::map<FetchId, std::unique_ptr<Transfer>>& running) {
+  void Begin(std::unique_ptr<Transfer> owned, std::map<FetchId, std::unique_ptr<Transfer>>& running) {
     Transfer& t = *owned;
     t.easy = curl_easy_init();
     if (!t.easy) {
@@ -199,6 +303,8 @@ struct WebRequests::Core {
   }
 };
 
+#endif  // __EMSCRIPTEN__
+
 FetchTicket& FetchTicket::operator=(FetchTicket&& o) noexcept {
   if (this != &o) {
     Cancel();
@@ -257,12 +363,7 @@ FetchId WebRequests::Fetch(std::string url, FetchDone done, FetchOptions options
   t->options = std::move(options);
   if (timeoutCapMs_ > 0) t->options.limits.timeoutMs = std::min(t->options.limits.timeoutMs, timeoutCapMs_);
   t->result.url = std::move(url);
-  core.EnsureWorker();
-  {
-    std::lock_guard lock(core.mutex);
-    core.incoming.push_back(std::move(t));
-  }
-  curl_multi_wakeup(core.multi);
+  core.Start(std::move(t));
   return id;
 }
 

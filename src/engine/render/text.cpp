@@ -1,7 +1,6 @@
 #include "engine/render/text.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/render/leak_check.h"
+#include "engine/render/font_source.h"
 
 namespace engine {
 
@@ -70,42 +69,6 @@ bool NeverEndsALine(char32_t c) {
   return kOpening.find(c) != std::u32string_view::npos;
 }
 
-// Path and face index of the first installed font of `families` that has `probe`.
-bool FindFont(std::initializer_list<const char*> families, char32_t probe, std::string& path, int& index) {
-  for (const char* family : families) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (!pattern) continue;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) continue;
-    FcChar8* file = nullptr;
-    FcChar8* got = nullptr;
-    FcCharSet* chars = nullptr;
-    int idx = 0;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-              FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
-              FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, probe);
-    // fontconfig always answers with something; only take the family we asked for.
-    if (ok) {
-      std::string wanted = family, have = reinterpret_cast<const char*>(got);
-      ok = false;
-      for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &got) == FcResultMatch; ++k)
-        if (wanted == reinterpret_cast<const char*>(got)) ok = true;
-    }
-    if (ok) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &idx);
-      path = reinterpret_cast<const char*>(file);
-      index = idx;
-    }
-    FcPatternDestroy(match);
-    if (ok) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 struct FontAtlas::Impl {
@@ -154,14 +117,13 @@ struct FontAtlas::Impl {
       return;
     }
     ready = true;
-    IgnoreLibraryLeaks fontconfigKeepsItsSettings;
-    if (!FcInit()) Log::Warning("Text: fontconfig did not start");
+    StartFontSource();
     std::string path;
     int index = 0;
     if (FindFont({"DejaVu Sans"}, U'A', path, index)) faces[faceCount++] = {path, index, {}};
     if (FindFont({"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC"}, 0x652F, path, index))
       faces[faceCount++] = {path, index, {}};
-    if (faceCount == 0) Log::Error("Text: no font found (install fonts-dejavu-core and fonts-wqy-microhei)");
+    if (faceCount == 0) Log::Error("Text: no font found (", kFontSourceHint, ")");
   }
 
   void NewAtlas(int size) {

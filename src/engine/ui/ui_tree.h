@@ -21,8 +21,10 @@ namespace engine::ui_detail {
 // the engine's own types are recognised by their exact type first.
 template <class T>
 T* FindExact(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  for (const auto& c : go.components()) {
+    const Component& component = *c;  // typeid of a plain reference: no call inside typeid
+    if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+  }
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/publisher/ClientIde.h"
@@ -46,11 +47,7 @@ void SendKeeping(engine::World& w, std::string_view name, std::string_view param
   ClientIdeSystem::ClientCell(w, name, parameter);
 }
 
-std::string General(float v) {
-  std::array<char, 32> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string("0");
-}
+std::string General(float v) { return engine::FloatToText(v); }
 
 }  // namespace
 

@@ -1,0 +1,7 @@
+#include "engine/platform/main_loop.h"
+
+namespace engine {
+
+void BetweenFrames(bool, long) {}
+
+}  // namespace engine
