@@ -82,10 +82,13 @@ bool PngChunksFit(std::span<const uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
     return true;  // not a PNG
   size_t at = sizeof kSignature;
-  while (bytes.size() - at >= 12) {
+  // A chunk whose length and type are there is sized by its claim, even when the data ends
+  // before its check sum.
+  while (bytes.size() - at >= 8) {
     const size_t length = (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
-    if (length > bytes.size() - at - 12) return false;
+    if (length > bytes.size() - at - 8) return false;
     if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+    if (length + 12 > bytes.size() - at) return true;  // only the check sum is cut short
     at += 12 + length;
   }
   return true;  // cut short: the decoder says so itself
