@@ -359,6 +359,7 @@ class PlainArena {
   struct Return {
     int index;
     double time;
+    long step;  // not before the end of this step
   };
   struct Coin {
     Vec3 position;
@@ -456,7 +457,7 @@ class PlainArena {
     e.z += rng_.Range(-kSpread, kSpread);
     Quat rotation = Quat::Euler(e);
     Activate(p, muzzle, rotation);
-    returns_.push_back({index, now + kBulletLifetime});
+    returns_.push_back({index, now + kBulletLifetime, steps_});
     Push(p, rotation);
     p.secondLaunch = !p.launched;
     p.launched = true;
@@ -474,7 +475,9 @@ class PlainArena {
     if (gameWork()) flashes_.push_back(now + kEffectLifetime);
     world_->removeRigidBody(p.body.get());  // collider off: out of the world
     p.inWorld = false;
-    returns_.push_back({p.body->getUserIndex(), now});
+    // The game's bullet goes back through a routine that waits 0 s, and such a wait resumes in
+    // the next frame, after that frame's shots: a gun firing then cannot take this bullet yet.
+    returns_.push_back({p.body->getUserIndex(), now, steps_ + 1});
   }
 
   // The spin of one step, worked out once, as the game's coin flight does.
@@ -539,7 +542,7 @@ class PlainArena {
         if (p.inWorld) Push(p, FromBt(p.body->getWorldTransform().getRotation()));
       }
     for (Return& r : returns_) {
-      if (r.time > now + 1e-9) continue;
+      if (r.time > now + 1e-9 || r.step > steps_) continue;
       Projectile& p = projectiles_[static_cast<size_t>(r.index)];
       if (p.active) Deactivate(p);
       r.index = -1;
