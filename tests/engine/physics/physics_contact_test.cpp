@@ -264,8 +264,8 @@ TEST_F(PhysicsTest, KinematicBodyPushesDynamicOnesAndReportsTheContact) {
 
 // A 5 cm swept ball fired at 25 or 50 m/s (60 steps a second) past a part of the target, with
 // its path's distance from the part's axis, or from the box's edge, as a share of the two sizes
-// added up. Whatever turns the ball aside has met it: that contact is reported, once; a path
-// that clears the part flies on unreported and unturned.
+// added up. A path that meets the part, even only with the ball's rim, turns the ball aside and
+// reports the contact once; a path that clears the part flies on unreported and unturned.
 struct GlanceCase {
   const char* what;
   engine::ColliderShape shape;
@@ -298,7 +298,7 @@ float BuildGlancedPart(engine::World& world, engine::ColliderShape shape) {
   return 0;
 }
 
-TEST_P(GlanceTest, BallTurnedAsideByAPartHasReportedMeetingIt) {
+TEST_P(GlanceTest, BallWhosePathMeetsAPartIsTurnedAsideAndReportsItOnce) {
   const GlanceCase& c = GetParam();
   world.SetFixedDeltaTime(1.0f / 60.0f);
   float reach = BuildGlancedPart(world, c.shape);
@@ -337,14 +337,20 @@ INSTANTIATE_TEST_SUITE_P(
                       GlanceCase{"box edge 25", Shape::Box, 25, 0.7f},
                       GlanceCase{"box edge 50", Shape::Box, 50, 0.7f},
                       GlanceCase{"box edge deep 50", Shape::Box, 50, 0.5f},
+                      GlanceCase{"box edge graze 25", Shape::Box, 25, 0.95f},
+                      GlanceCase{"box edge graze 50", Shape::Box, 50, 0.9f},
                       GlanceCase{"box clear 50", Shape::Box, 50, 1.15f},
                       GlanceCase{"sphere head on 25", Shape::Sphere, 25, 0.2f},
                       GlanceCase{"sphere side 25", Shape::Sphere, 25, 0.75f},
                       GlanceCase{"sphere side 50", Shape::Sphere, 50, 0.75f},
+                      GlanceCase{"sphere graze 25", Shape::Sphere, 25, 0.95f},
+                      GlanceCase{"sphere graze 50", Shape::Sphere, 50, 0.9f},
                       GlanceCase{"sphere clear 50", Shape::Sphere, 50, 1.1f},
                       GlanceCase{"capsule head on 50", Shape::Capsule, 50, 0.1f},
                       GlanceCase{"capsule side 25", Shape::Capsule, 25, 0.5f},
                       GlanceCase{"capsule side 50", Shape::Capsule, 50, 0.5f},
+                      GlanceCase{"capsule graze 25", Shape::Capsule, 25, 0.8f},
+                      GlanceCase{"capsule graze 50", Shape::Capsule, 50, 0.9f},
                       GlanceCase{"capsule clear 50", Shape::Capsule, 50, 1.2f}),
     [](const ::testing::TestParamInfo<GlanceCase>& info) {
       std::string name;
