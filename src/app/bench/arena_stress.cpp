@@ -421,9 +421,9 @@ class PlainArena {
     p.body->setUserIndex(static_cast<int>(projectiles_.size()));
     p.body->setActivationState(DISABLE_DEACTIVATION);
     p.body->setFlags(p.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity off, as the pool leaves it
-    // Swept like the game's projectiles: past half its radius a step, by a sphere of 0.4 radius.
+    // Swept like the game's projectiles: past half its radius a step, by a sphere as big as it.
     p.body->setCcdMotionThreshold(kBulletRadius * 0.5f);
-    p.body->setCcdSweptSphereRadius(kBulletRadius * 0.4f);
+    p.body->setCcdSweptSphereRadius(kBulletRadius);
     projectiles_.push_back(std::move(p));
     return static_cast<int>(projectiles_.size()) - 1;
   }
