@@ -311,6 +311,13 @@ enum class PlainWork {
 // back after a hit or after 5 s, muzzle and hit flashes live 0.3 s. Physics alone keeps the
 // random draws of the coins it does not make, so that its shots fly exactly as the twin's.
 class PlainArena {
+  // Bullet keeps the contacts it predicts for swept bodies among its manifolds until the next step.
+  struct SweptWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    int PredictedCount() const { return m_predictiveManifolds.size(); }
+    const btPersistentManifold* Predicted(int i) const { return m_predictiveManifolds[i]; }
+  };
+
  public:
   PlainArena(int k, PlainWork work) : k_(k), work_(work), rng_(kSeed) {}
   ~PlainArena() {
@@ -359,6 +366,7 @@ class PlainArena {
   struct Return {
     int index;
     double time;
+    long step;  // not before the end of this step
   };
   struct Coin {
     Vec3 position;
@@ -368,13 +376,13 @@ class PlainArena {
   };
 
   void Build() {
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+    world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
     world_->setGravity(btVector3(0, kGravity, 0));
     for (const FigurePart& p : kFigure) {
       std::unique_ptr<btCollisionShape> shape;
       switch (p.shape) {
         case PartShape::Box:
-          shape = std::make_unique<btBoxShape>(btVector3(p.halfExtents.x, p.halfExtents.y, p.halfExtents.z));
+          shape = BoxShape(p.halfExtents);
           break;
         case PartShape::Sphere: shape = std::make_unique<btSphereShape>(p.radius); break;
         case PartShape::Capsule: shape = std::make_unique<btCapsuleShape>(p.radius, p.height - 2 * p.radius); break;
@@ -398,6 +406,14 @@ class PlainArena {
     steps_ = 1;  // the game's first step starts its manager; the guns come after it
   }
 
+  // The engine rounds a box's edges by at most a fifth of its thinnest half-size (Bullet's own
+  // default is a tenth): a bullet that grazes the torso's edge turns aside the same way on both.
+  static std::unique_ptr<btCollisionShape> BoxShape(Vec3 half) {
+    auto box = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+    box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+    return box;
+  }
+
   int AddProjectile() {
     btRigidBody::btRigidBodyConstructionInfo info(kBulletMass, nullptr, sphere_.get(), inertia_);
     Projectile p;
@@ -405,9 +421,9 @@ class PlainArena {
     p.body->setUserIndex(static_cast<int>(projectiles_.size()));
     p.body->setActivationState(DISABLE_DEACTIVATION);
     p.body->setFlags(p.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity off, as the pool leaves it
-    // Swept like the game's projectiles: past half its radius a step, by a sphere of 0.4 radius.
+    // Swept like the game's projectiles: past half its radius a step, by a sphere as big as it.
     p.body->setCcdMotionThreshold(kBulletRadius * 0.5f);
-    p.body->setCcdSweptSphereRadius(kBulletRadius * 0.4f);
+    p.body->setCcdSweptSphereRadius(kBulletRadius);
     projectiles_.push_back(std::move(p));
     return static_cast<int>(projectiles_.size()) - 1;
   }
@@ -456,7 +472,7 @@ class PlainArena {
     e.z += rng_.Range(-kSpread, kSpread);
     Quat rotation = Quat::Euler(e);
     Activate(p, muzzle, rotation);
-    returns_.push_back({index, now + kBulletLifetime});
+    returns_.push_back({index, now + kBulletLifetime, steps_});
     Push(p, rotation);
     p.secondLaunch = !p.launched;
     p.launched = true;
@@ -474,7 +490,9 @@ class PlainArena {
     if (gameWork()) flashes_.push_back(now + kEffectLifetime);
     world_->removeRigidBody(p.body.get());  // collider off: out of the world
     p.inWorld = false;
-    returns_.push_back({p.body->getUserIndex(), now});
+    // The game's bullet goes back through a routine that waits 0 s, and such a wait resumes in
+    // the next frame, after that frame's shots: a gun firing then cannot take this bullet yet.
+    returns_.push_back({p.body->getUserIndex(), now, steps_ + 1});
   }
 
   // The spin of one step, worked out once, as the game's coin flight does.
@@ -489,10 +507,14 @@ class PlainArena {
     }
   }
 
-  // Surfaces within a centimetre count as touching.
-  static bool Touches(const btPersistentManifold& m) {
-    for (int p = 0; p < m.getNumContacts(); ++p)
-      if (m.getContactPoint(p).getDistance() <= kTouchDistance) return true;
+  // Surfaces within a centimetre count as touching, and so does a bullet's predicted contact
+  // that the solver had to push on: it met the part within the step, as the engine counts it.
+  bool Touches(const btPersistentManifold& m) const {
+    bool predicted = std::binary_search(predicted_.begin(), predicted_.end(), &m);
+    for (int p = 0; p < m.getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m.getContactPoint(p);
+      if (pt.getDistance() <= kTouchDistance || (predicted && pt.getAppliedImpulse() > 0)) return true;
+    }
     return false;
   }
 
@@ -500,6 +522,9 @@ class PlainArena {
   // removes its manifolds from the list being walked.
   void CollectHits(double now) {
     hitScratch_.clear();
+    predicted_.clear();
+    for (int i = 0; i < world_->PredictedCount(); ++i) predicted_.push_back(world_->Predicted(i));
+    std::sort(predicted_.begin(), predicted_.end());
     int n = dispatcher_.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -539,7 +564,7 @@ class PlainArena {
         if (p.inWorld) Push(p, FromBt(p.body->getWorldTransform().getRotation()));
       }
     for (Return& r : returns_) {
-      if (r.time > now + 1e-9) continue;
+      if (r.time > now + 1e-9 || r.step > steps_) continue;
       Projectile& p = projectiles_[static_cast<size_t>(r.index)];
       if (p.active) Deactivate(p);
       r.index = -1;
@@ -558,7 +583,7 @@ class PlainArena {
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SweptWorld> world_;
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<std::unique_ptr<btCollisionObject>> figure_;
   std::unique_ptr<btSphereShape> sphere_;
@@ -567,6 +592,7 @@ class PlainArena {
   std::vector<Projectile> projectiles_;
   std::vector<Return> returns_;
   std::vector<int> hitScratch_;
+  std::vector<const btPersistentManifold*> predicted_;  // this step's swept predictions, sorted
   std::vector<Coin> coins_;
   std::vector<double> flashes_;
   size_t liveProjectiles_ = 0;

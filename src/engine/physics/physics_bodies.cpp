@@ -235,7 +235,9 @@ void Impl::ApplyBodySettings(BodySlot& b) {
   if (r.detection_ == CollisionDetectionMode::Continuous) {
     if (!b.colliders.empty() && !rb.getCollisionShape()->isConvex()) r.WarnNotSwept();  // Bullet sweeps convex only
     rb.setCcdMotionThreshold(b.minExtent * 0.5f);
-    rb.setCcdSweptSphereRadius(b.minExtent * 0.4f);
+    // The sweep's sphere is the largest that fits the body: a smaller one lets a fast ball's
+    // rim pass through a thin part (an arm) unnoticed between two steps.
+    rb.setCcdSweptSphereRadius(b.minExtent);
   } else {
     rb.setCcdMotionThreshold(0);
   }

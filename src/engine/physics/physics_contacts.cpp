@@ -79,8 +79,18 @@ uint64_t PairKey(const ColliderSlot* a, const ColliderSlot* b) {
 
 }  // namespace
 
+// A swept body's predicted contact lies ahead of it, so its distance says nothing of touching;
+// but when the solver had to push on it, the two met within the step (a fast ball that glances
+// off a limb is turned aside by that push and may be clear of it again by the step's end).
+bool Impl::MetOnPrediction(const btPersistentManifold& m, const btManifoldPoint& pt) const {
+  return pt.getAppliedImpulse() > 0 && std::binary_search(predicted.begin(), predicted.end(), &m);
+}
+
 void Impl::CollectPairs() {
   records.clear();
+  predicted.clear();
+  for (int i = 0; i < world.PredictedCount(); ++i) predicted.push_back(world.Predicted(i));
+  std::sort(predicted.begin(), predicted.end());
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -95,7 +105,7 @@ void Impl::CollectPairs() {
       ColliderSlot* c1 = ColliderOfHit(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       bool trigger = c0->collider->isTrigger() || c1->collider->isTrigger();
-      bool close = pt.getDistance() <= (trigger ? 0.0f : kTouchDistance);
+      bool close = pt.getDistance() <= (trigger ? 0.0f : kTouchDistance) || (!trigger && MetOnPrediction(*m, pt));
       uint64_t key = PairKey(c0, c1);
       if (records.size() > first && records.back().key == key) {
         records.back().close |= close;

@@ -47,6 +47,8 @@ struct Pool {
 struct SweptContactWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void DropPredictedContacts() { releasePredictiveContacts(); }
+  int PredictedCount() const { return m_predictiveManifolds.size(); }
+  const btPersistentManifold* Predicted(int i) const { return m_predictiveManifolds[i]; }
 };
 
 struct Impl {
@@ -108,6 +110,7 @@ struct Impl {
   ColliderSlot* ColliderOfHit(const btCollisionObject* obj, int childIndex) const;
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
   void CollectPairs();
+  bool MetOnPrediction(const btPersistentManifold& m, const btManifoldPoint& pt) const;
   void Deliver();
 
   // --- physics_queries.cpp ---
@@ -145,6 +148,7 @@ struct Impl {
   int maxDepth = 0;
 
   std::vector<PairRecord> records;
+  std::vector<const btPersistentManifold*> predicted;  // this step's swept predictions, sorted
   std::vector<uint64_t> touching, touchingNext;
   std::vector<Report> reports;
   std::vector<ContactPoint> points;

@@ -1,5 +1,9 @@
 // Contact and trigger reports: new pairs only, stable order, what each side sees, and handlers
 // that change the scene while they run.
+#include <cctype>
+#include <cmath>
+#include <string>
+
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -256,6 +260,104 @@ TEST_F(PhysicsTest, KinematicBodyPushesDynamicOnesAndReportsTheContact) {
   ASSERT_EQ(rec.hits.size(), 1u);
   EXPECT_EQ(rec.hits[0].other, "ball");
 }
+
+
+// A 5 cm swept ball fired at 25 or 50 m/s (60 steps a second) past a part of the target, with
+// its path's distance from the part's axis, or from the box's edge, as a share of the two sizes
+// added up. A path that meets the part, even only with the ball's rim, turns the ball aside and
+// reports the contact once; a path that clears the part flies on unreported and unturned.
+struct GlanceCase {
+  const char* what;
+  engine::ColliderShape shape;
+  float speed;
+  float share;  // < 1 the path meets the part, > 1 it clears it
+};
+
+class GlanceTest : public PhysicsTest, public ::testing::WithParamInterface<GlanceCase> {};
+
+constexpr float kGlanceBall = 0.05f;
+
+// The part at the origin and the sideways distance (along z) at which the ball's path just
+// touches it.
+float BuildGlancedPart(engine::World& world, engine::ColliderShape shape) {
+  auto& part = world.CreateObject("part");
+  switch (shape) {
+    case engine::ColliderShape::Box:  // a torso: the path passes its edge at x = 0.3, z = 0.15
+      part.AddComponent<engine::BoxCollider>().SetSize({0.6f, 0.8f, 0.3f});
+      return 0.15f + kGlanceBall;
+    case engine::ColliderShape::Sphere:  // a head
+      part.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+      return 0.2f + kGlanceBall;
+    case engine::ColliderShape::Capsule: {  // an upper arm, upright
+      auto& c = part.AddComponent<engine::CapsuleCollider>();
+      c.SetRadius(0.07f);
+      c.SetHeight(0.36f);
+      return 0.07f + kGlanceBall;
+    }
+  }
+  return 0;
+}
+
+TEST_P(GlanceTest, BallWhosePathMeetsAPartIsTurnedAsideAndReportsItOnce) {
+  const GlanceCase& c = GetParam();
+  world.SetFixedDeltaTime(1.0f / 60.0f);
+  float reach = BuildGlancedPart(world, c.shape);
+  // The box is met on its edge (z only: the path runs at mid height); sphere and capsule side on.
+  Vec3 start{8, 0, reach * c.share};
+  auto& ball = Ball(start, kGlanceBall, 0.1f, "shot");
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+  auto& rec = ball.AddComponent<Recorder>();
+  body.SetVelocity({-c.speed, 0, 0});
+  bool turned = false;
+  for (int i = 0; i < 60 && !turned; ++i) {
+    StepOnce();
+    Vec3 v = body.velocity();
+    turned = std::fabs(v.x + c.speed) > 0.01f * c.speed || std::fabs(v.z) > 0.01f * c.speed;
+  }
+  Steps(2);
+  if (c.share < 1) {
+    EXPECT_TRUE(turned) << c.what << ": its path runs into the part";
+    ASSERT_EQ(rec.hits.size(), 1u) << c.what;
+    EXPECT_EQ(rec.hits[0].other, "part");
+  } else {
+    EXPECT_FALSE(turned) << c.what << ": its path clears the part";
+    EXPECT_TRUE(rec.hits.empty()) << c.what;
+  }
+  if (turned) {
+    EXPECT_EQ(rec.hits.size(), 1u) << c.what << ": turned aside without a report";
+  }
+}
+
+using Shape = engine::ColliderShape;
+INSTANTIATE_TEST_SUITE_P(
+    Physics, GlanceTest,
+    ::testing::Values(GlanceCase{"box head on 25", Shape::Box, 25, 0.3f},
+                      GlanceCase{"box edge 25", Shape::Box, 25, 0.7f},
+                      GlanceCase{"box edge 50", Shape::Box, 50, 0.7f},
+                      GlanceCase{"box edge deep 50", Shape::Box, 50, 0.5f},
+                      GlanceCase{"box edge graze 25", Shape::Box, 25, 0.95f},
+                      GlanceCase{"box edge graze 50", Shape::Box, 50, 0.9f},
+                      GlanceCase{"box clear 50", Shape::Box, 50, 1.15f},
+                      GlanceCase{"sphere head on 25", Shape::Sphere, 25, 0.2f},
+                      GlanceCase{"sphere side 25", Shape::Sphere, 25, 0.75f},
+                      GlanceCase{"sphere side 50", Shape::Sphere, 50, 0.75f},
+                      GlanceCase{"sphere graze 25", Shape::Sphere, 25, 0.95f},
+                      GlanceCase{"sphere graze 50", Shape::Sphere, 50, 0.9f},
+                      GlanceCase{"sphere clear 50", Shape::Sphere, 50, 1.1f},
+                      GlanceCase{"capsule head on 50", Shape::Capsule, 50, 0.1f},
+                      GlanceCase{"capsule side 25", Shape::Capsule, 25, 0.5f},
+                      GlanceCase{"capsule side 50", Shape::Capsule, 50, 0.5f},
+                      GlanceCase{"capsule graze 25", Shape::Capsule, 25, 0.8f},
+                      GlanceCase{"capsule graze 50", Shape::Capsule, 50, 0.9f},
+                      GlanceCase{"capsule clear 50", Shape::Capsule, 50, 1.2f}),
+    [](const ::testing::TestParamInfo<GlanceCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 }  // namespace
 }  // namespace physics_test
