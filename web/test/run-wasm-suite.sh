@@ -12,6 +12,7 @@ excluded=(
   'AdvertDownloads.*'      # the pictures come from the local test server
   'AdvertPanels.*'
   'Loader.*'               # packages fetched from the local test server
+  'StartUpWithPackages.TheHealthAdviceWaitsForPackagesStillOnTheirWay'  # a slow package from the test server
   'Store.ASecondGameOnTheSameFolderRunsWithoutWriting'    # file locks
   'Store.AStoreLockedAtStartUpIsWaitedForAndNotCalledCorrupt'
 )
