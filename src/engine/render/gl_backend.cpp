@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/gl_shadow_map.h"
 #include "engine/render/leak_check.h"
 
@@ -174,22 +175,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, lit = -1, distort = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1;
@@ -198,27 +183,8 @@ struct Program {
   GLint shadowVP = -1, shadowMap = -1, shadows = -1, shadowStrength = -1;
 
   bool Build(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-      glDeleteShader(v);
-      return false;
-    }
-    id = glCreateProgram();
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glLinkProgram(id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      glGetProgramInfoLog(id, sizeof log, nullptr, log);
-      error = std::string("shaders do not link: ") + log;
-      return false;
-    }
+    id = LinkGlProgram(vs, fs, "scene", error);
+    if (!id) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
     viewProj = loc("uViewProj");
     tex = loc("uTex");

@@ -1,5 +1,7 @@
 #include "engine/render/gl_shadow_map.h"
 
+#include "engine/render/gl_program.h"
+
 namespace engine {
 
 namespace {
@@ -20,22 +22,6 @@ constexpr const char* kDepthFS = R"(#version 300 es
 precision mediump float;
 void main() {}
 )";
-
-GLuint CompileStage(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shadow shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -61,25 +47,8 @@ GlShadowMap::~GlShadowMap() {
 }
 
 bool GlShadowMap::Build(std::string& error) {
-  GLuint v = CompileStage(GL_VERTEX_SHADER, kDepthVS, error);
-  if (!v) return false;
-  GLuint f = CompileStage(GL_FRAGMENT_SHADER, kDepthFS, error);
-  if (!f) {
-    glDeleteShader(v);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, v);
-  glAttachShader(program_, f);
-  glLinkProgram(program_);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "shadow shaders do not link";
-    return false;
-  }
+  program_ = LinkGlProgram(kDepthVS, kDepthFS, "shadow", error);
+  if (!program_) return false;
   viewProj_ = glGetUniformLocation(program_, "uViewProj");
 
   glGenTextures(1, &depth_);
