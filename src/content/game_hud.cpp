@@ -10,7 +10,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/shrink_to_fit.h"
-#include "engine/ui/aspect_layout.h"
+#include "engine/ui/shape_placement.h"
 #include "engine/ui/ui.h"
 #include "game/arena/save_notice.h"
 #include "game/arena/ShopList.h"

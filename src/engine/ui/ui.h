@@ -1,6 +1,6 @@
 #pragma once
 // The whole user-interface toolkit.
-#include "engine/ui/aspect_layout.h"
+#include "engine/ui/shape_placement.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/aspect_layout.h"
+#include "engine/ui/shape_placement.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
