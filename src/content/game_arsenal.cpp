@@ -14,6 +14,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/texture.h"
 #include "game/arena/WeaponItem.h"
+#include "game/controls/autoFireCD.h"
+#include "game/trails/MoveableLineRenderer.h"
 #include "game/weapons/Ball.h"
 #include "game/weapons/arrow.h"
 #include "game/weapons/atkTank.h"
@@ -29,9 +31,7 @@
 #include "game/weapons/gun.h"
 #include "game/weapons/knife.h"
 #include "game/weapons/prop.h"
-#include "game/trails/MoveableLineRenderer.h"
 #include "game/weapons/stay_level.h"
-#include "game/controls/autoFireCD.h"
 
 namespace content::game_scene {
 namespace {
