@@ -625,16 +625,23 @@ struct Sides {
   double gamePeakMiB = 0;  // the process's peak after the first game run, before any other side
 };
 
+// ARENA_BENCH_SIDE=game, twin or physics runs that side alone (for a profiler); the others
+// print zeros.
+bool SideWanted(const char* side) {
+  const char* only = std::getenv("ARENA_BENCH_SIDE");
+  return !only || std::string(only) == side;
+}
+
 // ROUNDS alternating runs of the three versions; the wall and processor times are the fastest of
 // each, which keeps the ratios steady on a busy machine. Every round does the same work, so the
 // counts come from the first.
 Sides RunSides(int k, long rounds) {
   Sides s;
   for (long round = 0; round < rounds; ++round) {
-    Result g = EngineArena(k).Run();
+    Result g = SideWanted("game") ? EngineArena(k).Run() : Result{};
     if (round == 0) s.gamePeakMiB = PeakResidentMiB();
-    Result t = PlainArena(k, PlainWork::Twin).Run();
-    Result p = PlainArena(k, PlainWork::PhysicsOnly).Run();
+    Result t = SideWanted("twin") ? PlainArena(k, PlainWork::Twin).Run() : Result{};
+    Result p = SideWanted("physics") ? PlainArena(k, PlainWork::PhysicsOnly).Run() : Result{};
     if (round == 0) {
       s.game = g;
       s.twin = t;

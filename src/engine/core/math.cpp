@@ -90,7 +90,39 @@ float WrapDegrees(float d) {
 
 }  // namespace
 
+namespace {
+
+// The look rotation about the world's up axis, the one almost every caller asks for: a turn
+// about y (yaw) after a turn about x (pitch), each built from its half angle without a
+// trigonometric call, and one normalisation for both. h is the forward's length in the ground
+// plane, l its whole length. False when forward is too close to vertical to have a yaw.
+bool UprightLook(Vec3 f, Quat& out) {
+  float hh = f.x * f.x + f.z * f.z;
+  float ll = hh + f.y * f.y;
+  // Straight up or down, the general path picks an axis; too short or too long to square and
+  // multiply in floats, it does the rest.
+  if (!(hh > 1e-10f * ll) || !(ll > 1e-16f && ll < 1e30f)) return false;
+  float h = std::sqrt(hh), l = std::sqrt(ll);
+  // Yaw's half angle: (sin, cos) is proportional to (f.x, h + f.z), or to (h - f.z, f.x) when
+  // the forward points backwards and h + f.z would lose its digits; both squared sum to 2h(h +- f.z).
+  bool back = f.z < 0;
+  float ys = back ? h - f.z : f.x;
+  float yc = back ? f.x : h + f.z;
+  float yawNorm = 2.0f * h * (back ? h - f.z : h + f.z);
+  // Pitch's half angle: (sin, cos) proportional to (-f.y, l + h), squared sum 2l(l + h).
+  float ps = -f.y, pc = l + h;
+  float inv = 1.0f / std::sqrt(yawNorm * 2.0f * l * pc);
+  // (0, ys, 0, yc) * (ps, 0, 0, pc); the sign that keeps w >= 0, as the basis path gives.
+  if (yc < 0) inv = -inv;
+  out = {yc * ps * inv, ys * pc * inv, -ys * ps * inv, yc * pc * inv};
+  return true;
+}
+
+}  // namespace
+
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  Quat fast;
+  if (up == Vec3::Up() && UprightLook(forward, fast)) return fast;
   Vec3 z = Unit(forward);
   if (z.SqrLength() < 1e-12f) return Identity();
   Vec3 x = Cross(up, z);
@@ -164,13 +196,23 @@ inline SlerpWeights BothSlerpWeights(float t, float xm1) {
                           1.0f / (5 * 11), 1.0f / (6 * 13), 1.0f / (7 * 15), kOnePlusMu / (8 * 17)};
   constexpr float v[8] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, 6.0f / 13, 7.0f / 15, kOnePlusMu * 8 / 17};
   const float s = 1.0f - t;
-  const float ss = s * s, tt = t * t;
-  float fs = 1.0f, ft = 1.0f;
-  for (int i = 7; i >= 0; --i) {
-    fs = 1.0f + (u[i] * ss - v[i]) * xm1 * fs;
-    ft = 1.0f + (u[i] * tt - v[i]) * xm1 * ft;
-  }
-  return {s * fs, t * ft};
+  // The series is 1 + a0 (1 + a1 (1 + ... (1 + a7))) with a_i = (u_i k^2 - v_i)(x - 1): written
+  // out, the sum of the prefix products a0, a0 a1, ..., a0 ... a7. Those come out of a tree of
+  // products and the sum out of a tree of additions, so a weight waits on four multiplications
+  // and three additions in a row instead of eight of each (the loop is all latency). Every term
+  // is positive, so the sum loses nothing to cancellation.
+  auto weight = [&](float k) {
+    const float kk = k * k;
+    float a[8];
+    for (int i = 0; i < 8; ++i) a[i] = (u[i] * kk - v[i]) * xm1;
+    const float p01 = a[0] * a[1], p23 = a[2] * a[3], p45 = a[4] * a[5], p67 = a[6] * a[7];
+    const float p0123 = p01 * p23;
+    const float p2 = a[0] + p01, p3 = p01 * a[2];
+    const float p5 = p0123 * a[4], p6 = p0123 * p45, p7 = p6 * a[6], p8 = p0123 * (p45 * p67);
+    const float series = ((1.0f + p2) + (p3 + p0123)) + ((p5 + p6) + (p7 + p8));
+    return k * series;
+  };
+  return {weight(s), weight(t)};
 }
 
 // Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
@@ -178,7 +220,10 @@ constexpr float kWideArc = 0.6f;
 
 }  // namespace
 
-Quat Slerp(Quat a, Quat b, float t) {
+// The ends come by reference: a quaternion by value travels in two halves of two registers,
+// which the vectorised body stores and reloads whole, waiting on the store each time.
+Quat Slerp(const Quat& from, const Quat& to, float t) {
+  Quat a = from, b = to;
   t = Clamp01(t);
   float d = Dot(a, b);
   if (d < 0) {
@@ -206,7 +251,7 @@ Quat Slerp(Quat a, Quat b, float t) {
                        a.w * w.start + b.w * w.end});
 }
 
-float Angle(Quat a, Quat b) {
+float Angle(const Quat& a, const Quat& b) {
   float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
   return 2.0f * std::acos(d) * kRad2Deg;
 }

@@ -115,9 +115,9 @@ struct Quat {
 
 constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Spherical interpolation along the shorter arc; t is clamped to [0, 1].
-Quat Slerp(Quat a, Quat b, float t);
+Quat Slerp(const Quat& from, const Quat& to, float t);
 // Angle in degrees between two rotations.
-float Angle(Quat a, Quat b);
+float Angle(const Quat& a, const Quat& b);
 
 // Column-major 4x4 matrix, as OpenGL expects it.
 struct Mat4 {

@@ -27,7 +27,7 @@ void Transform::SetLocalPosition(Vec3 p) {
   Touch();
 }
 
-void Transform::SetLocalRotation(Quat r) {
+void Transform::SetLocalRotation(const Quat& r) {
   localRotation_ = Unit(r);
   Touch();
 }
@@ -53,9 +53,9 @@ Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(
 
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void Transform::SetRotation(Quat r) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r); }
+void Transform::SetRotation(const Quat& r) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r); }
 
-void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
+void Transform::SetPositionAndRotation(Vec3 p, const Quat& r) {
   if (parent_) {
     SetPosition(p);
     SetRotation(r);

@@ -26,7 +26,7 @@ class Transform : public Object {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   void SetLocalPosition(Vec3 p);
-  void SetLocalRotation(Quat r);
+  void SetLocalRotation(const Quat& r);
   void SetLocalScale(Vec3 s);
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
@@ -36,8 +36,8 @@ class Transform : public Object {
   Quat rotation() const { return parent_ ? ComposedRotation() : localRotation_; }
   Vec3 lossyScale() const;
   void SetPosition(Vec3 p);
-  void SetRotation(Quat r);
-  void SetPositionAndRotation(Vec3 p, Quat r);
+  void SetRotation(const Quat& r);
+  void SetPositionAndRotation(Vec3 p, const Quat& r);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
 

@@ -232,8 +232,10 @@ void Impl::ApplyBodySettings(BodySlot& b) {
   rb.setFriction(material ? material->friction() : 0.5f);
   rb.setRestitution(material ? material->bounciness() : 0.0f);
   rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
-  if (r.detection_ == CollisionDetectionMode::Continuous) {
-    if (!b.colliders.empty() && !rb.getCollisionShape()->isConvex()) r.WarnNotSwept();  // Bullet sweeps convex only
+  // A body without colliders touches nothing: sweeping it (by a made-up half-metre sphere) would
+  // only cost a broadphase query every step. A hit bullet whose collider went off is such a body.
+  if (r.detection_ == CollisionDetectionMode::Continuous && !b.colliders.empty()) {
+    if (!rb.getCollisionShape()->isConvex()) r.WarnNotSwept();  // Bullet sweeps convex only
     rb.setCcdMotionThreshold(b.minExtent * 0.5f);
     // The sweep's sphere is the largest that fits the body: a smaller one lets a fast ball's
     // rim pass through a thin part (an arm) unnoticed between two steps.

@@ -148,6 +148,28 @@ TEST_F(RotationAccuracy, LookRotationMatchesThePlainFormula) {
   }
 }
 
+// Looking about the world's up axis takes its own path; these are the forwards where such a path
+// loses digits if it is careless: almost straight back (the yaw's half angle), almost straight up
+// or down (no yaw to speak of), tiny and huge lengths.
+TEST_F(RotationAccuracy, UprightLookRotationHoldsAtItsAwkwardForwards) {
+  const Vec3 forwards[] = {
+      {0, 0, -1},        {1e-6f, 0, -1},   {-1e-6f, 0.2f, -1}, {1e-3f, -0.5f, -1}, {0, 0, 1},
+      {1, 0, 0},         {-1, 0, 0},       {3e-4f, 1, 0},      {0, -1, 3e-4f},     {-2e-4f, 1, -2e-4f},
+      {1e-7f, 0, -1e-7f}, {3e18f, 1e18f, -2e18f}, {0.3f, 100, -0.2f},
+  };
+  for (Vec3 f : forwards) {
+    Quat got = Quat::LookRotation(f);
+    EXPECT_LT(RotationGap(got, PlainLook(f, Vec3::Up())), kTolerance) << f.x << " " << f.y << " " << f.z;
+    EXPECT_NEAR(Dot(got, got), 1.0f, 2e-6f);
+    EXPECT_GE(got.w, 0.0f);  // the same sign as the matrix path gives when it can
+  }
+  // Straight up, straight down, nothing and next to nothing still give a rotation.
+  EXPECT_NEAR((Quat::LookRotation(Vec3::Up()) * Vec3::Forward()).y, 1.0f, 1e-6f);
+  EXPECT_NEAR((Quat::LookRotation({0, -2, 0}) * Vec3::Forward()).y, -1.0f, 1e-6f);
+  EXPECT_EQ(Quat::LookRotation({}), Quat::Identity());
+  EXPECT_EQ(Quat::LookRotation({1e-20f, 0, -1e-20f}), Quat::Identity());
+}
+
 TEST_F(RotationAccuracy, EulerMatchesTheProductOfItsThreeTurns) {
   for (int i = 0; i < 20000; ++i) {
     // Whole-degree, zero and fractional angles, negative and beyond a full turn.
