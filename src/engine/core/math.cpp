@@ -15,16 +15,6 @@ struct HalfTurn {
   }
 };
 
-// Brings a quaternion that is already close to unit length (within 1e-3) back to it with one
-// Newton step of 1/sqrt, which is exact to float rounding there; anything else is normalised
-// the long way.
-inline Quat Renormalized(Quat q) {
-  float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-  if (std::fabs(n - 1.0f) > 1e-3f) return q.Normalized();
-  float k = 1.5f - 0.5f * n;
-  return {q.x * k, q.y * k, q.z * k, q.w * k};
-}
-
 // v / |v|, or zero for a vector too short to have a direction.
 inline Vec3 Unit(Vec3 v) {
   float l = v.Length();
@@ -78,7 +68,7 @@ Quat FromBasis(Vec3 x, Vec3 y, Vec3 z) {
     q = {(m02 + m20) * inv, (m12 + m21) * inv, 0.25f * s, (m10 - m01) * inv};
   }
   // The basis is orthonormal to float rounding, so the result is of unit length within it.
-  return Renormalized(q);
+  return math_detail::Renormalized(q);
 }
 
 float WrapDegrees(float d) {
@@ -90,41 +80,10 @@ float WrapDegrees(float d) {
 
 }  // namespace
 
-namespace {
-
-// The look rotation about the world's up axis, the one almost every caller asks for: a turn
-// about y (yaw) after a turn about x (pitch), each built from its half angle without a
-// trigonometric call, and one normalisation for both. h is the forward's length in the ground
-// plane, l its whole length. False when forward is too close to vertical to have a yaw.
-bool UprightLook(Vec3 f, Quat& out) {
-  float hh = f.x * f.x + f.z * f.z;
-  float ll = hh + f.y * f.y;
-  // Straight up or down, the general path picks an axis; too short or too long to square and
-  // multiply in floats, it does the rest.
-  if (!(hh > 1e-10f * ll) || !(ll > 1e-16f && ll < 1e30f)) return false;
-  float h = std::sqrt(hh), l = std::sqrt(ll);
-  // Yaw's half angle: (sin, cos) is proportional to (f.x, h + f.z), or to (h - f.z, f.x) when
-  // the forward points backwards and h + f.z would lose its digits; both squared sum to 2h(h +- f.z).
-  bool back = f.z < 0;
-  float ys = back ? h - f.z : f.x;
-  float yc = back ? f.x : h + f.z;
-  float yawNorm = 2.0f * h * (back ? h - f.z : h + f.z);
-  // Pitch's half angle: (sin, cos) proportional to (-f.y, l + h), squared sum 2l(l + h).
-  float ps = -f.y, pc = l + h;
-  float inv = 1.0f / std::sqrt(yawNorm * 2.0f * l * pc);
-  // (0, ys, 0, yc) * (ps, 0, 0, pc); the sign that keeps w >= 0, as the basis path gives.
-  if (yc < 0) inv = -inv;
-  out = {yc * ps * inv, ys * pc * inv, -ys * ps * inv, yc * pc * inv};
-  return true;
-}
-
-}  // namespace
-
-Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
-  Quat fast;
-  if (up == Vec3::Up() && UprightLook(forward, fast)) return fast;
+// Any up axis: an orthonormal basis, then the matrix to a quaternion.
+Quat math_detail::GeneralLook(Vec3 forward, Vec3 up) {
   Vec3 z = Unit(forward);
-  if (z.SqrLength() < 1e-12f) return Identity();
+  if (z.SqrLength() < 1e-12f) return Quat::Identity();
   Vec3 x = Cross(up, z);
   if (x.SqrLength() < 1e-10f) {
     // Forward is parallel to up: any perpendicular right axis will do.
@@ -177,79 +136,6 @@ Vec3 Quat::EulerAngles() const {
   return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
 }
 
-namespace {
-
-// sin(t * theta) / sin(theta) as a polynomial in cos(theta) = x, for x in [0, 1] and t in [0, 1]
-// (D. Eberly, "A Fast and Accurate Algorithm for Computing SLERP"): eight terms of the series,
-// the last one corrected so that the error stays within float rounding over the whole range.
-// Both weights of a slerp come out of one pass, the start's at 1 - t and the end's at t: the two
-// chains of terms run side by side instead of one after the other, and always to the eighth term,
-// so that there is no guess about how many a pair of rotations needs (coins in flight change
-// from near to far ones from one step to the next, and a missed guess costs more than the terms).
-struct SlerpWeights {
-  float start, end;
-};
-
-inline SlerpWeights BothSlerpWeights(float t, float xm1) {
-  constexpr float kOnePlusMu = 1.90110745351730037f;
-  constexpr float u[8] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),  1.0f / (4 * 9),
-                          1.0f / (5 * 11), 1.0f / (6 * 13), 1.0f / (7 * 15), kOnePlusMu / (8 * 17)};
-  constexpr float v[8] = {1.0f / 3, 2.0f / 5, 3.0f / 7, 4.0f / 9, 5.0f / 11, 6.0f / 13, 7.0f / 15, kOnePlusMu * 8 / 17};
-  const float s = 1.0f - t;
-  // The series is 1 + a0 (1 + a1 (1 + ... (1 + a7))) with a_i = (u_i k^2 - v_i)(x - 1): written
-  // out, the sum of the prefix products a0, a0 a1, ..., a0 ... a7. Those come out of a tree of
-  // products and the sum out of a tree of additions, so a weight waits on four multiplications
-  // and three additions in a row instead of eight of each (the loop is all latency). Every term
-  // is positive, so the sum loses nothing to cancellation.
-  auto weight = [&](float k) {
-    const float kk = k * k;
-    float a[8];
-    for (int i = 0; i < 8; ++i) a[i] = (u[i] * kk - v[i]) * xm1;
-    const float p01 = a[0] * a[1], p23 = a[2] * a[3], p45 = a[4] * a[5], p67 = a[6] * a[7];
-    const float p0123 = p01 * p23;
-    const float p2 = a[0] + p01, p3 = p01 * a[2];
-    const float p5 = p0123 * a[4], p6 = p0123 * p45, p7 = p6 * a[6], p8 = p0123 * (p45 * p67);
-    const float series = ((1.0f + p2) + (p3 + p0123)) + ((p5 + p6) + (p7 + p8));
-    return k * series;
-  };
-  return {weight(s), weight(t)};
-}
-
-// Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
-constexpr float kWideArc = 0.6f;
-
-}  // namespace
-
-// The ends come by reference: a quaternion by value travels in two halves of two registers,
-// which the vectorised body stores and reloads whole, waiting on the store each time.
-Quat Slerp(const Quat& from, const Quat& to, float t) {
-  Quat a = from, b = to;
-  t = Clamp01(t);
-  float d = Dot(a, b);
-  if (d < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
-    d = -d;
-  }
-  if (d < kWideArc) {
-    // A wide arc is split at its midpoint (the sum of the ends) and the half that holds t is
-    // interpolated instead: its cosine is at least cos 45 degrees, where the series is exact.
-    float inv = 1.0f / std::sqrt(2.0f + 2.0f * d);
-    Quat mid{(a.x + b.x) * inv, (a.y + b.y) * inv, (a.z + b.z) * inv, (a.w + b.w) * inv};
-    if (t <= 0.5f) {
-      b = mid;
-      t *= 2.0f;
-    } else {
-      a = mid;
-      t = 2.0f * t - 1.0f;
-    }
-    d = std::sqrt(0.5f + 0.5f * d);
-  }
-  // Inputs a little off unit length can push the cosine past 1; the series wants it in [0, 1].
-  float xm1 = std::min(d, 1.0f) - 1.0f;
-  SlerpWeights w = BothSlerpWeights(t, xm1);
-  return Renormalized({a.x * w.start + b.x * w.end, a.y * w.start + b.y * w.end, a.z * w.start + b.z * w.end,
-                       a.w * w.start + b.w * w.end});
-}
 
 float Angle(const Quat& a, const Quat& b) {
   float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
