@@ -7,30 +7,12 @@
 namespace engine {
 namespace {
 
-// A rotation that is already of unit length (within float rounding) is kept as it is: setting
-// and composing rotations is the hottest path of moving objects, and renormalising costs a
-// square root and four divisions every time.
-Quat Unit(Quat r) {
-  float n = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
-  return std::fabs(n - 1.0f) <= 2e-6f ? r : r.Normalized();
-}
-
 Vec3 SafeInverse(Vec3 s) {
   auto inv = [](float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; };
   return {inv(s.x), inv(s.y), inv(s.z)};
 }
 
 }  // namespace
-
-void Transform::SetLocalPosition(Vec3 p) {
-  localPosition_ = p;
-  Touch();
-}
-
-void Transform::SetLocalRotation(const Quat& r) {
-  localRotation_ = Unit(r);
-  Touch();
-}
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
@@ -47,7 +29,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Scale(SafeInverse(localScale_), localRotation_.Inverse() * (inParent - localPosition_));
 }
 
-Quat Transform::ComposedRotation() const { return Unit(parent_->rotation() * localRotation_); }
+Quat Transform::ComposedRotation() const { return UnitRotation(parent_->rotation() * localRotation_); }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
 
@@ -55,15 +37,9 @@ void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->Invers
 
 void Transform::SetRotation(const Quat& r) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r); }
 
-void Transform::SetPositionAndRotation(Vec3 p, const Quat& r) {
-  if (parent_) {
-    SetPosition(p);
-    SetRotation(r);
-    return;
-  }
-  localPosition_ = p;
-  localRotation_ = Unit(r);
-  Touch();
+void Transform::SetPoseBelowParent(Vec3 p, const Quat& r) {
+  SetPosition(p);
+  SetRotation(r);
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

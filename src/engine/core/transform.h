@@ -25,8 +25,15 @@ class Transform : public Object {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p);
-  void SetLocalRotation(const Quat& r);
+  // The setters of moving things, every step: compiled into their callers.
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& r) {
+    localRotation_ = UnitRotation(r);
+    Touch();
+  }
   void SetLocalScale(Vec3 s);
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
@@ -37,7 +44,13 @@ class Transform : public Object {
   Vec3 lossyScale() const;
   void SetPosition(Vec3 p);
   void SetRotation(const Quat& r);
-  void SetPositionAndRotation(Vec3 p, const Quat& r);
+  // At the root, where most moving objects are, the pose is stored as it is.
+  void SetPositionAndRotation(Vec3 p, const Quat& r) {
+    if (parent_) return SetPoseBelowParent(p, r);
+    localPosition_ = p;
+    localRotation_ = UnitRotation(r);
+    Touch();
+  }
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
 
@@ -80,6 +93,11 @@ class Transform : public Object {
  private:
   friend class World;
   void Touch() { ++changeStamp_; }
+  // A rotation that is already of unit length (within float rounding) is kept as it is: setting
+  // and composing rotations is the hottest path of moving objects, and renormalising costs a
+  // square root and four divisions every time.
+  static Quat UnitRotation(const Quat& r) { return std::fabs(Dot(r, r) - 1.0f) <= 2e-6f ? r : r.Normalized(); }
+  void SetPoseBelowParent(Vec3 p, const Quat& r);
   Quat ComposedRotation() const;
 
   GameObject* owner_;
