@@ -324,7 +324,7 @@ TEST(WeaponsLauncher, CopyOfALauncherFiresFromItsOwnMuzzle) {
 }
 
 // A held launcher is kinematic and has no collider of its own: nothing can touch it, so the
-// physics world leaves it out until it drops (or a joint holds it).
+// physics world leaves it out until a joint holds it; dropped, it falls without entering it.
 TEST(WeaponsLauncher, HeldLauncherStaysOutOfThePhysicsWorldUntilItDropsOrIsJointed) {
   Arena a(false);
   int shots = 0;
@@ -350,7 +350,9 @@ TEST(WeaponsLauncher, HeldLauncherStaysOutOfThePhysicsWorldUntilItDropsOrIsJoint
   held.SendMessage("mouseUp");
   float y = held.transform().position().y;
   a.Steps(10);
-  EXPECT_EQ(a.physics->bodyCount(), withShot + 4) << "the dropped gun falls in the world";
+  // With no collider of its own it touches nothing: it falls by the engine's own step, out of
+  // Bullet's world.
+  EXPECT_EQ(a.physics->bodyCount(), withShot + 3) << "the dropped gun falls outside Bullet's world";
   EXPECT_LT(held.transform().position().y, y - 0.1f);
 }
 

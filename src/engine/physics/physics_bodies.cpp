@@ -85,13 +85,21 @@ void Impl::BodySettingsChanged(Rigidbody& r) {
 }
 
 bool Impl::NeedsWorld(const BodySlot& b) const {
+  if (!b.colliders.empty() || !b.rigidbody->kinematic_) return true;
+  return HeldByJoint(b);
+}
+
+bool Impl::HeldByJoint(const BodySlot& b) const {
   const Rigidbody& r = *b.rigidbody;
-  if (!b.colliders.empty() || !r.kinematic_) return true;
   for (const JointSlot* j : joints) {
     const Joint& jt = *j->joint;
     if (jt.connectedBody_.get() == &r || jt.gameObject().GetComponent<Rigidbody>() == &r) return true;
   }
   return false;
+}
+
+bool Impl::FliesFree(const BodySlot& b) const {
+  return b.colliders.empty() && !b.rigidbody->kinematic_ && !HeldByJoint(b);
 }
 
 void Impl::KinematicChanged(Rigidbody& r) {
@@ -252,18 +260,39 @@ void Impl::ApplyDamping(BodySlot& b, float dt) {
 }
 
 void Impl::AddBody(BodySlot& b) {
+  b.inWorld = true;
+  jointsDirty = true;
+  b.inBullet = !FliesFree(b);
+  if (!b.inBullet) return;
   world.addRigidBody(b.rb.get());
   // addRigidBody hands every body the world's gravity; ours may have it off.
   if (b.rb->getFlags() & BT_DISABLE_WORLD_GRAVITY) b.rb->setGravity(btVector3(0, 0, 0));
-  b.inWorld = true;
-  jointsDirty = true;
 }
 
 void Impl::RemoveBody(BodySlot& b) {
   RemoveJointsOf(b);
-  WakeTouching(b.rb.get());
-  world.removeRigidBody(b.rb.get());
-  b.inWorld = false;
+  if (b.inBullet) {
+    WakeTouching(b.rb.get());
+    world.removeRigidBody(b.rb.get());
+  }
+  b.inWorld = b.inBullet = false;
+}
+
+// Bullet's own order for a body that touches nothing: damping, then the forces of the step
+// (gravity among them) into the velocities, as its solver does, then the move by them, as its
+// integration does, and the forces cleared. A body that fell asleep in Bullet stays put.
+void Impl::FlyFreeBodies(float dt) {
+  for (BodySlot* b : bodies) {
+    if (!b->inWorld || b->inBullet || !b->rb->isActive()) continue;
+    btRigidBody& rb = *b->rb;
+    rb.applyGravity();
+    rb.applyDamping(dt);
+    rb.integrateVelocities(dt);
+    btTransform next;
+    rb.predictIntegratedTransform(dt, next);
+    rb.proceedToTransform(next);
+    rb.clearForces();
+  }
 }
 
 void Impl::WakeTouching(const btCollisionObject* obj) {

@@ -15,7 +15,8 @@ struct BodySlot {
   Rigidbody* rigidbody = nullptr;
   bool live = false;
   bool queued = false;
-  bool inWorld = false;
+  bool inWorld = false;   // simulated: the Bullet body holds its pose and velocities
+  bool inBullet = false;  // and added to Bullet's world (see Impl::FliesFree)
   bool hasPose = false;  // the body was simulated at least once (keeps its pose over rebuilds)
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;

@@ -83,6 +83,12 @@ struct Impl {
   // A kinematic body with no solid collider touches nothing; unless a joint holds it, it stays
   // out of the Bullet world (a held launcher, a stuck arrow), so the broadphase never sees it.
   bool NeedsWorld(const BodySlot& b) const;
+  bool HeldByJoint(const BodySlot& b) const;
+  // A dynamic body without a collider and without a joint touches nothing: it is simulated but
+  // stays out of Bullet's world (a hit bullet whose collider went off falls for a frame before
+  // it goes back to its pool), and the engine moves it itself (FlyFreeBodies).
+  bool FliesFree(const BodySlot& b) const;
+  void FlyFreeBodies(float dt);
   void ApplyBodySettings(BodySlot& b);
   void ApplyDamping(BodySlot& b, float dt);
   void AddBody(BodySlot& b);

@@ -68,9 +68,10 @@ void Impl::RemoveJointsOf(BodySlot& b) {
 
 bool Impl::BuildJoint(JointSlot& j) {
   Joint& jt = *j.joint;
-  // A body kept out of the world for having no collider enters it now that a joint holds it.
+  // A body kept out of the world, or out of Bullet's, for having no collider enters it now that
+  // a joint holds it.
   for (Rigidbody* r : {jt.gameObject().GetComponent<Rigidbody>(), jt.connectedBody_.get()})
-    if (r && r->slot_ && r->slot_->live && !r->slot_->inWorld) RebuildBody(*r->slot_);
+    if (r && r->slot_ && r->slot_->live && !r->slot_->inBullet) RebuildBody(*r->slot_);
   Rigidbody* ownBody = jt.gameObject().GetComponent<Rigidbody>();
   auto refuse = [&j](const char* why) {
     if (!j.warned) Log::Warning("joint on '", j.joint->gameObject().name(), "': ", why, "; it holds nothing");

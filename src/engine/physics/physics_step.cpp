@@ -86,7 +86,7 @@ void Impl::SyncIn() {
         rb.setInterpolationWorldTransform(pose);
         rb.activate(true);
       }
-      world.updateSingleAabb(&rb);
+      if (b->inBullet) world.updateSingleAabb(&rb);
     }
     if (!b->usesCompound) continue;
     bool moved = false;
@@ -169,6 +169,7 @@ void Impl::Step(float dt) {
       b->preAngular = b->rb->getAngularVelocity();
     }
   world.stepSimulation(dt, 0, dt);
+  FlyFreeBodies(dt);
   WriteOut();
   CollectPairs();
   world.DropPredictedContacts();  // read already; none may outlive a body removed before the next step

@@ -7,7 +7,8 @@
 //   1. pending changes of colliders, bodies and joints are applied;
 //   2. kinematic bodies and static colliders take their transform's world pose; dynamic bodies
 //      whose transform game code changed are teleported there;
-//   3. Bullet steps;
+//   3. Bullet steps; dynamic bodies without colliders or joints, which touch nothing and so stay
+//      out of Bullet's world, move as Bullet would move them (gravity, drag, forces, spin);
 //   4. dynamic bodies write their world pose to their transforms (in the parent's space when
 //      parented);
 //   5. new touching pairs are collected, then reported (see contact.h).
@@ -98,7 +99,8 @@ class PhysicsWorld : public System {
   // Applies pending changes and the transforms' poses now (queries and steps do it anyway).
   void SyncTransforms();
 
-  // Bodies and colliders currently in the Bullet world (for tests and tools).
+  // Bodies and colliders currently in the Bullet world (for tests and tools); a dynamic body
+  // without colliders is simulated outside it and not counted.
   int bodyCount() const;
   // Pairs touching after the last step.
   int touchingPairCount() const;

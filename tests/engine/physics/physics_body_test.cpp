@@ -387,6 +387,66 @@ TEST_F(PhysicsTest, InactiveObjectLeavesTheWorldAndReturnsWithItsVelocity) {
   ExpectNear(ball.transform().position(), {0, 5, 10 + 2 * dt()}, 1e-4f);
 }
 
+// A dynamic body without colliders (a hit bullet whose collider went off) touches nothing, so it
+// stays out of Bullet's world and the engine moves it: exactly as Bullet moves a body that
+// touches nothing, here one far from everything, with the same drag, spin and forces.
+TEST_F(PhysicsTest, ABodyWithoutCollidersMovesOutsideBulletAsBulletWouldMoveIt) {
+  auto& free = world.CreateObject("free");
+  free.transform().SetPosition({-50, 5, 0});
+  auto& freeBody = free.AddComponent<Rigidbody>();
+  auto& ball = Ball({50, 5, 0});
+  auto& ballBody = *ball.GetComponent<Rigidbody>();
+  for (Rigidbody* b : {&freeBody, &ballBody}) {
+    b->SetDrag(0.5f);
+    b->SetAngularDrag(0.2f);
+    b->SetVelocity({1, 2, -3});
+    b->SetAngularVelocity({0, 3, 1});
+  }
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), 1) << "only the ball is in Bullet's world";
+  for (int i = 0; i < 90; ++i) {
+    for (Rigidbody* b : {&freeBody, &ballBody}) b->AddForce({0, 0, 2});
+    if (i == 30) {
+      freeBody.AddForce({0, 3, 0}, ForceMode::Impulse);
+      ballBody.AddForce({0, 3, 0}, ForceMode::Impulse);
+    }
+    StepOnce();
+  }
+  ExpectNear(free.transform().position() - Vec3{-50, 5, 0}, ball.transform().position() - Vec3{50, 5, 0}, 1e-4f);
+  EXPECT_LT(Angle(free.transform().rotation(), ball.transform().rotation()), 0.01f);
+  ExpectNear(freeBody.velocity(), ballBody.velocity(), 1e-4f);
+  ExpectNear(freeBody.angularVelocity(), ballBody.angularVelocity(), 1e-4f);
+  EXPECT_LT(free.transform().position().y, 0.0f) << "it fell";
+}
+
+// It enters Bullet's world as soon as it can touch something or a joint holds it, and keeps its
+// velocity; game code may move it in between.
+TEST_F(PhysicsTest, ABodyWithoutCollidersEntersBulletWithAColliderOrAJointAndKeepsItsVelocity) {
+  auto& free = world.CreateObject("free");
+  free.transform().SetPosition({0, 5, 0});
+  auto& body = free.AddComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetVelocity({0, 0, 3});
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), 0);
+  free.transform().SetPosition({0, 5, 10});  // moved by game code
+  StepOnce();
+  ExpectNear(free.transform().position(), {0, 5, 10 + 3 * dt()}, 1e-4f);
+  auto& collider = free.AddComponent<engine::SphereCollider>();
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), 1);
+  ExpectNear(body.velocity(), {0, 0, 3}, 1e-4f);
+  collider.SetEnabled(false);
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), 0) << "its collider went off: out again";
+  auto& hook = Ball({0, 8, 10}, 0.2f, 1, "hook");
+  hook.GetComponent<Rigidbody>()->SetUseGravity(false);
+  hook.AddComponent<engine::HingeJoint>().SetConnectedBody(&body);
+  StepOnce();
+  EXPECT_EQ(physics.bodyCount(), 2) << "the hook and the body it holds";
+  ExpectNear(body.velocity(), {0, 0, 3}, 0.5f);
+}
+
 TEST_F(PhysicsTest, ValuesThatAreNotNumbersAreRefusedAndTheSimulationGoesOn) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   Ground();
