@@ -150,12 +150,27 @@ ObjectsPooler::PoolList* ObjectsPooler::Find(std::vector<std::shared_ptr<PoolLis
 GameObject* ObjectsPooler::GetPooledProjectile(GameObject* objectToPool, bool autoFire) {
   PoolList* pool = autoFire ? Find(AutoFireProjectilePools, GetPoolIndex(objectToPool)) : &ProjectilePool;
   if (!pool || (!autoFire && pool->empty())) return nullptr;
-  // Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: they
-  // go at the next draw, so the pool holds live objects only and grows by new ones alone.
-  std::erase_if(*pool, [](const Ref<GameObject>& obj) { return !obj; });
-  for (const Ref<GameObject>& obj : *pool)
-    if (GameObject* o = obj.get(); o && !o->activeSelf()) return o;
+  if (GameObject* free = FirstInactive(*pool)) return free;
   return AddNewPooledItem(*pool, objectToPool, autoFire);
+}
+
+// Projectiles that remove themselves on a hit (damage slugs) leave their entries behind: a draw
+// drops those it walks past, and a draw that finds every object in use has walked the whole
+// list, so the pool grows by new objects only when it holds live ones alone. The walk stops at
+// the first free object: a draw costs as many steps as the objects in use before it.
+GameObject* ObjectsPooler::FirstInactive(PoolList& pool) {
+  size_t kept = 0;
+  for (size_t i = 0; i < pool.size(); ++i) {
+    GameObject* o = pool[i].get();
+    if (!o) continue;
+    if (kept != i) pool[kept] = pool[i];
+    ++kept;
+    if (o->activeSelf()) continue;
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(kept), pool.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return o;
+  }
+  pool.resize(kept);
+  return nullptr;
 }
 
 void ObjectsPooler::ReturnPooledProjectile(GameObject* projectile, float seconds) {

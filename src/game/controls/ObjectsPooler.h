@@ -56,6 +56,9 @@ class ObjectsPooler : public engine::Behaviour<ObjectsPooler> {
   void SetCorrectPool(engine::GameObject* objectToPool);
   void InitializePool(bool autoFire);
   engine::GameObject* AddNewPooledItem(PoolList& pool, engine::GameObject* objectToPool, bool autoFire);
+  // The first live object of the pool that is not active, or null; drops the entries of
+  // removed objects it passes.
+  static engine::GameObject* FirstInactive(PoolList& pool);
   // Auto-fire: the pool of that weapon's projectile kind; standard: the standard pool (weapon unused).
   void ClearPool(engine::GameObject* objectToPool, bool autoFire);
   // A free object (inactive; the caller places and activates it), or null when there is no pool.
