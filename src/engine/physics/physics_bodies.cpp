@@ -215,6 +215,7 @@ void Impl::RebuildBody(BodySlot& b) {
 void Impl::ApplyBodySettings(BodySlot& b) {
   Rigidbody& r = *b.rigidbody;
   btRigidBody& rb = *b.rb;
+  rb.setUserIndex2((b.colliders.empty() ? 0 : kBodySolid) | (r.kinematic_ ? 0 : kBodyDynamic));
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (r.kinematic_) {
     rb.setMassProps(0, btVector3(0, 0, 0));

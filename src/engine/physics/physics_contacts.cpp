@@ -42,8 +42,8 @@ bool Impl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) c
   auto side = [](const btCollisionObject* o, Side& s) {
     if (o->getUserIndex() == kOwnerBody) {
       s.body = static_cast<const BodySlot*>(o->getUserPointer());
-      if (s.body->colliders.empty()) return false;
-      s.dynamic = !s.body->rigidbody->kinematic_;
+      if (!(o->getUserIndex2() & kBodySolid)) return false;
+      s.dynamic = o->getUserIndex2() & kBodyDynamic;
       return true;
     }
     if (o->getUserIndex() != kOwnerCollider) return false;

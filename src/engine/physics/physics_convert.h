@@ -24,6 +24,9 @@ inline Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)
 
 // What a Bullet collision object stands for (its user index; the user pointer is the slot).
 enum OwnerKind : int { kOwnerNone = 0, kOwnerBody = 1, kOwnerCollider = 2 };
+// What the pair filter asks of a body, kept in its Bullet object's second user index: the filter
+// runs for every pair the broadphase finds and would otherwise read the slot and the component.
+enum BodyFilterBits : int { kBodySolid = 1, kBodyDynamic = 2 };
 
 // Changes whenever the transform or any of its parents changed (or the parent chain itself).
 uint64_t HierarchyStamp(const Transform& t);
