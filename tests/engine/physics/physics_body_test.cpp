@@ -432,6 +432,14 @@ TEST_F(PhysicsTest, ABodyWithoutCollidersEntersBulletWithAColliderOrAJointAndKee
   free.transform().SetPosition({0, 5, 10});  // moved by game code
   StepOnce();
   ExpectNear(free.transform().position(), {0, 5, 10 + 3 * dt()}, 1e-4f);
+  body.Sleep();  // put to sleep by game code: it stays put until woken, as in Bullet's world
+  Vec3 asleep = free.transform().position();
+  Steps(5);
+  ExpectNear(free.transform().position(), asleep, 0);
+  EXPECT_TRUE(body.IsSleeping());
+  body.WakeUp();
+  body.SetVelocity({0, 0, 3});
+  free.transform().SetPosition({0, 5, 10});
   auto& collider = free.AddComponent<engine::SphereCollider>();
   StepOnce();
   EXPECT_EQ(physics.bodyCount(), 1);
