@@ -161,7 +161,6 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 // of two registers, which the compiled body stores and reads back piecewise, waiting on the
 // store each time, and that wait cost as much as the arithmetic.
 
-
 namespace math_detail {
 
 // Brings a quaternion that is already close to unit length (within 1e-3) back to it with one
@@ -204,21 +203,17 @@ Quat GeneralLook(Vec3 forward, Vec3 up);
 
 // sin(t * theta) / sin(theta) as a polynomial in cos(theta) = x, for x in [0, 1] and t in [0, 1]
 // (D. Eberly, "A Fast and Accurate Algorithm for Computing SLERP"): eight terms of the series,
-// the last one corrected so that the error stays within float rounding over the whole range.
-// Both weights of a slerp come out of one pass, the start's at 1 - t and the end's at t: the two
-// chains of terms run side by side instead of one after the other, and always to the eighth term,
-// so that there is no guess about how many a pair of rotations needs (coins in flight change
-// from near to far ones from one step to the next, and a missed guess costs more than the terms).
-struct SlerpWeights {
-  float start, end;
-};
-
-// The series at k (1 - t for the start's weight, t for the end's), times k. It is
-// 1 + a0 (1 + a1 (1 + ... (1 + a7))) with a_i = (u_i k^2 - v_i)(x - 1): written out, the sum of
-// the prefix products a0, a0 a1, ..., a0 ... a7. Those come out of a tree of products and the
-// sum out of a tree of additions, so a weight waits on four multiplications and three additions
-// in a row instead of eight of each (the nested form is all latency). Every term is positive,
-// so the sum loses nothing to cancellation.
+// the last one corrected so that the error stays within float rounding over the whole range,
+// and always all eight, so that there is no guess about how many a pair of rotations needs
+// (coins in flight change from near to far ones from one step to the next, and a missed guess
+// costs more than the terms). A slerp takes it at k = 1 - t for the start's weight and at k = t
+// for the end's; this returns the series times k.
+//
+// The series is 1 + a0 (1 + a1 (1 + ... (1 + a7))) with a_i = (u_i k^2 - v_i)(x - 1): written
+// out, the sum of the prefix products a0, a0 a1, ..., a0 ... a7. Those come out of a tree of
+// products and the sum out of a tree of additions, so a weight waits on four multiplications and
+// three additions in a row instead of eight of each (the nested form is all latency). Every term
+// is positive, so the sum loses nothing to cancellation.
 ARENA_ALWAYS_INLINE float SlerpWeight(float k, float xm1) {
   constexpr float kOnePlusMu = 1.90110745351730037f;
   constexpr float u[8] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),  1.0f / (4 * 9),
@@ -234,8 +229,6 @@ ARENA_ALWAYS_INLINE float SlerpWeight(float k, float xm1) {
   const float series = ((1.0f + p2) + (p3 + p0123)) + ((p5 + p6) + (p7 + p8));
   return k * series;
 }
-
-ARENA_ALWAYS_INLINE SlerpWeights BothSlerpWeights(float t, float xm1) { return {SlerpWeight(1.0f - t, xm1), SlerpWeight(t, xm1)}; }
 
 // Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
 inline constexpr float kWideArc = 0.6f;
@@ -267,9 +260,8 @@ ARENA_ALWAYS_INLINE Quat Slerp(const Quat& from, const Quat& to, float t) {
   }
   // Inputs a little off unit length can push the cosine past 1; the series wants it in [0, 1].
   float xm1 = std::min(d, 1.0f) - 1.0f;
-  SlerpWeights w = BothSlerpWeights(t, xm1);
-  return Renormalized({a.x * w.start + b.x * w.end, a.y * w.start + b.y * w.end, a.z * w.start + b.z * w.end,
-                       a.w * w.start + b.w * w.end});
+  const float ws = SlerpWeight(1.0f - t, xm1), we = SlerpWeight(t, xm1);
+  return Renormalized({a.x * ws + b.x * we, a.y * ws + b.y * we, a.z * ws + b.z * we, a.w * ws + b.w * we});
 }
 
 ARENA_ALWAYS_INLINE Quat Quat::LookRotation(Vec3 forward, Vec3 up) {

@@ -242,7 +242,8 @@ void Impl::ApplyBodySettings(BodySlot& b) {
   rb.setRestitution(material ? material->bounciness() : 0.0f);
   rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
   // A body without colliders touches nothing: sweeping it (by a made-up half-metre sphere) would
-  // only cost a broadphase query every step. A hit bullet whose collider went off is such a body.
+  // only cost a broadphase query every step. Such a body is in Bullet's world only when a joint
+  // holds it (see FliesFree).
   if (r.detection_ == CollisionDetectionMode::Continuous && !b.colliders.empty()) {
     if (!rb.getCollisionShape()->isConvex()) r.WarnNotSwept();  // Bullet sweeps convex only
     rb.setCcdMotionThreshold(b.minExtent * 0.5f);
