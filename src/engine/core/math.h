@@ -116,12 +116,13 @@ struct Quat {
   }
   ARENA_ALWAYS_INLINE constexpr Vec3 operator*(Vec3 v) const {
     Vec3 u{x, y, z};
-    Vec3 t = Cross(u, v) * 2.0f;
+    Vec3 t = Cross(u, v * 2.0f);  // the same bits as twice the cross, one multiplication sooner
     return v + t * w + Cross(u, t);
   }
 };
 
-constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+// Summed in pairs: two additions in a row instead of three, on the path of every slerp.
+constexpr float Dot(Quat a, Quat b) { return (a.x * b.x + a.y * b.y) + (a.z * b.z + a.w * b.w); }
 // Spherical interpolation along the shorter arc; t is clamped to [0, 1]. Defined inline below.
 inline Quat Slerp(const Quat& from, const Quat& to, float t);
 // Angle in degrees between two rotations.
@@ -163,11 +164,13 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 namespace math_detail {
 
-// Brings a quaternion that is already close to unit length (within 1e-3) back to it with one
-// Newton step of 1/sqrt, which is exact to float rounding there; anything else is normalised
-// the long way.
+// Keeps a quaternion of unit length within float rounding (2e-6, as a transform does) as it
+// is: the test is then off the path of whoever uses the result. One close to it (within 1e-3)
+// is brought back with one Newton step of 1/sqrt, which is exact to float rounding there;
+// anything else is normalised the long way.
 ARENA_ALWAYS_INLINE Quat Renormalized(Quat q) {
-  float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  float n = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
+  if (std::fabs(n - 1.0f) <= 2e-6f) [[likely]] return q;
   if (std::fabs(n - 1.0f) > 1e-3f) return q.Normalized();
   float k = 1.5f - 0.5f * n;
   return {q.x * k, q.y * k, q.z * k, q.w * k};
@@ -207,14 +210,15 @@ Quat GeneralLook(Vec3 forward, Vec3 up);
 // and always all eight, so that there is no guess about how many a pair of rotations needs
 // (coins in flight change from near to far ones from one step to the next, and a missed guess
 // costs more than the terms). A slerp takes it at k = 1 - t for the start's weight and at k = t
-// for the end's; this returns the series times k.
+// for the end's; this returns the series, which the slerp multiplies by k through the ends
+// (ready long before the series, so that product waits on nothing).
 //
 // The series is 1 + a0 (1 + a1 (1 + ... (1 + a7))) with a_i = (u_i k^2 - v_i)(x - 1): written
 // out, the sum of the prefix products a0, a0 a1, ..., a0 ... a7. Those come out of a tree of
 // products and the sum out of a tree of additions, so a weight waits on four multiplications and
 // three additions in a row instead of eight of each (the nested form is all latency). Every term
 // is positive, so the sum loses nothing to cancellation.
-ARENA_ALWAYS_INLINE float SlerpWeight(float k, float xm1) {
+ARENA_ALWAYS_INLINE float SlerpSeries(float k, float xm1) {
   constexpr float kOnePlusMu = 1.90110745351730037f;
   constexpr float u[8] = {1.0f / (1 * 3), 1.0f / (2 * 5), 1.0f / (3 * 7),  1.0f / (4 * 9),
                           1.0f / (5 * 11), 1.0f / (6 * 13), 1.0f / (7 * 15), kOnePlusMu / (8 * 17)};
@@ -225,9 +229,9 @@ ARENA_ALWAYS_INLINE float SlerpWeight(float k, float xm1) {
   const float p01 = a[0] * a[1], p23 = a[2] * a[3], p45 = a[4] * a[5], p67 = a[6] * a[7];
   const float p0123 = p01 * p23;
   const float p2 = a[0] + p01, p3 = p01 * a[2];
-  const float p5 = p0123 * a[4], p6 = p0123 * p45, p7 = p6 * a[6], p8 = p0123 * (p45 * p67);
+  const float p5 = p0123 * a[4], p6 = p0123 * p45, p7 = p0123 * (p45 * a[6]), p8 = p0123 * (p45 * p67);
   const float series = ((1.0f + p2) + (p3 + p0123)) + ((p5 + p6) + (p7 + p8));
-  return k * series;
+  return series;
 }
 
 // Below this cosine (about 53 degrees apart) the series loses digits: the arc is halved first.
@@ -240,10 +244,11 @@ ARENA_ALWAYS_INLINE Quat Slerp(const Quat& from, const Quat& to, float t) {
   Quat a = from, b = to;
   t = Clamp01(t);
   float d = Dot(a, b);
-  if (d < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
-    d = -d;
-  }
+  // The other end's sign by a multiplication, not a jump: it is random from one pair to the next.
+  // (At a cosine of -0 the two arcs are equally short; this takes the other one.)
+  const float sign = std::copysign(1.0f, d);
+  b = {b.x * sign, b.y * sign, b.z * sign, b.w * sign};
+  d = std::fabs(d);
   if (d < kWideArc) {
     // A wide arc is split at its midpoint (the sum of the ends) and the half that holds t is
     // interpolated instead: its cosine is at least cos 45 degrees, where the series is exact.
@@ -260,7 +265,10 @@ ARENA_ALWAYS_INLINE Quat Slerp(const Quat& from, const Quat& to, float t) {
   }
   // Inputs a little off unit length can push the cosine past 1; the series wants it in [0, 1].
   float xm1 = std::min(d, 1.0f) - 1.0f;
-  const float ws = SlerpWeight(1.0f - t, xm1), we = SlerpWeight(t, xm1);
+  const float ws = SlerpSeries(1.0f - t, xm1), we = SlerpSeries(t, xm1);
+  const float s = 1.0f - t;
+  a = {a.x * s, a.y * s, a.z * s, a.w * s};
+  b = {b.x * t, b.y * t, b.z * t, b.w * t};
   return Renormalized({a.x * ws + b.x * we, a.y * ws + b.y * we, a.z * ws + b.z * we, a.w * ws + b.w * we});
 }
 
