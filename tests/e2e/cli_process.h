@@ -70,9 +70,9 @@ inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>&
   return env;
 }
 
-// Runs `program args...` with stdout and stderr captured in files of `dir`.
-inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const TempDir& dir, const std::vector<std::string>& envChanges = {}) {
+// Runs `program args...` once, with stdout and stderr captured in files of `dir`.
+inline ProcessResult RunProgramOnce(const std::string& program, const std::vector<std::string>& args,
+                                    const TempDir& dir, const std::vector<std::string>& envChanges = {}) {
   ProcessResult result;
   auto outPath = dir.path() / "stdout.txt";
   auto errPath = dir.path() / "stderr.txt";
@@ -114,6 +114,27 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
   result.out = ReadAll(outPath);
   result.err = ReadAll(errPath);
   if (!ended) result.err += "\n[the program did not end and was stopped]";
+  return result;
+}
+
+// Two `xvfb-run -a` started at once may pick the same free display number: the later server
+// fails to start and its program meets the other's display without its key ("no display").
+// That is a clash of test runs, not a fault of the program, so the run is tried again after a
+// pause that differs from one process to the next.
+inline bool DisplayClash(const ProcessResult& r) {
+  return r.exitCode != 0 && r.err.find("no display (DISPLAY is not set or no display answers)") != std::string::npos;
+}
+
+// Runs `program args...` with stdout and stderr captured in files of `dir`; a window run under
+// Xvfb that lost its display to a parallel one is run again (a few times at most).
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const TempDir& dir, const std::vector<std::string>& envChanges = {}) {
+  constexpr int kAttempts = 5;
+  ProcessResult result = RunProgramOnce(program, args, dir, envChanges);
+  for (int attempt = 1; attempt < kAttempts && program == "xvfb-run" && DisplayClash(result); ++attempt) {
+    usleep(static_cast<useconds_t>(100000 + (getpid() * 7919 + attempt * 104729) % 400000));
+    result = RunProgramOnce(program, args, dir, envChanges);
+  }
   return result;
 }
 
