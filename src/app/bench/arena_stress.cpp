@@ -500,10 +500,10 @@ class PlainArena {
 
   void FlyCoins() {
     for (Coin& c : coins_) {
+      c.spin = c.spin * kSpinStep;  // first, as the game's coin does
       Vec3 to = kCoinPoint - c.position;
       if (to.SqrLength() > 1e-12f) c.rotation = engine::Slerp(c.rotation, Quat::LookRotation(to), 7 * kStep);
       c.position += c.rotation * (Vec3::Forward() * (5 * kStep));
-      c.spin = c.spin * kSpinStep;
     }
   }
 

@@ -86,10 +86,10 @@ Timing PlainCoins() {
       coins.push_back({kSpawn, Quat::Euler(e), Quat::Identity(), step + kLifeSteps});
     }
     for (Coin& c : coins) {
+      c.spin = c.spin * spinStep;  // first, as the game's coin does
       Vec3 to = kCoinPoint - c.position;
       if (to.SqrLength() > 1e-12f) c.rotation = engine::Slerp(c.rotation, Quat::LookRotation(to), 7 * kStep);
       c.position += c.rotation * Vec3{0, 0, 5 * kStep};
-      c.spin = c.spin * spinStep;
     }
     t.coinSteps += static_cast<long>(coins.size());
     std::erase_if(coins, [step](const Coin& c) { return c.until <= step + 1; });

@@ -30,6 +30,9 @@ void coinMove::Start() {
 void coinMove::FixedUpdate() {
   const float dt = world().fixedDeltaTime();
   engine::Transform& t = transform();
+  // The child's spin first: it does not depend on the flight, whose arithmetic is one long chain
+  // of waits, and done first it runs while that chain does instead of after it.
+  if (engine::Transform* coin = coinObj.get()) coin->SetLocalRotation(coin->localRotation() * SpinPerStep(dt));
   engine::Vec3 position = t.position();
   engine::Quat rotation = t.rotation();
   if (engine::Transform* target = coinPoint.get()) {
@@ -39,7 +42,6 @@ void coinMove::FixedUpdate() {
   }
   position += rotation * engine::Vec3{0, 0, kSpeed * dt};  // along its own forward axis, after the turn
   t.SetPositionAndRotation(position, rotation);
-  if (engine::Transform* coin = coinObj.get()) coin->SetLocalRotation(coin->localRotation() * SpinPerStep(dt));
 }
 
 // The spin of one physics step about the coin's own up axis; every coin of the scene shares it.
