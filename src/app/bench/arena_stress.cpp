@@ -21,7 +21,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <time.h>
 
 #include "app/bench/bench.h"
 #include "engine/anim/animator.h"
@@ -99,14 +98,6 @@ Vec3 FirePointPosition(int i, int k) {
   return {kCircleRadius * std::cos(a), kPointHeight, kCircleRadius * std::sin(a)};
 }
 
-// Processor time of this thread: unlike the wall clock, it does not count the time the machine
-// gave to other programs, so the ratios hold still on a busy machine.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Result {
   double wallSeconds = 0;
   double cpuSeconds = 0;
@@ -158,7 +149,7 @@ class EngineArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
-    double cpuStart = ThreadCpuSeconds();
+    double cpuStart = bench::ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       world_.Step(kStep);
@@ -166,7 +157,7 @@ class EngineArena {
       r.peakObjects = std::max(r.peakObjects, world_.liveObjectCount());
     }
     r.wallSeconds = bench::Seconds(start);
-    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    r.cpuSeconds = bench::ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakInFlight_;
     r.shots = shots_;
     r.hits = hits_;
@@ -332,7 +323,7 @@ class PlainArena {
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
     auto start = Clock::now();
-    double cpuStart = ThreadCpuSeconds();
+    double cpuStart = bench::ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
       uint64_t before = bench::Allocations();
       Step();
@@ -340,7 +331,7 @@ class PlainArena {
       r.peakObjects = std::max(r.peakObjects, liveProjectiles_ + coins_.size() + flashes_.size());
     }
     r.wallSeconds = bench::Seconds(start);
-    r.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    r.cpuSeconds = bench::ThreadCpuSeconds() - cpuStart;
     r.peakProjectiles = peakProjectiles_;
     r.shots = shots_;
     r.hits = hits_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace bench {
 
 using Args = std::vector<std::string>;
@@ -21,6 +23,14 @@ uint64_t Allocations();
 
 inline double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Processor time of this thread: unlike the wall clock, it does not count the time the machine
+// gave to other programs, so ratios hold still on a busy machine.
+inline double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace bench

@@ -4,11 +4,8 @@
 // behaviour on the engine (copies of the "FX/coin" resource, each a root object, its behaviour
 // and a spinning child), once as plain structs with the same math. Prints nanoseconds per coin
 // step of each and their ratio.
-#include <chrono>
 #include <cstdio>
 #include <vector>
-
-#include <time.h>
 
 #include "app/bench/bench.h"
 #include "engine/core/game_object.h"
@@ -30,12 +27,6 @@ constexpr uint64_t kSeed = 0xc01f;
 // Ten coins on most steps, nine on the others: about 860 in flight.
 int NewCoins(int step) { return step % 5 < 3 ? 10 : 9; }
 
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Timing {
   double cpuSeconds = 0;
   long coinSteps = 0;
@@ -56,13 +47,13 @@ Timing EngineCoins() {
   }
   const engine::GameObject* coin = world.LoadResource("FX/coin");
   Timing t;
-  double start = ThreadCpuSeconds();
+  double start = bench::ThreadCpuSeconds();
   for (int step = 0; step < kSteps; ++step) {
     for (int i = 0; i < NewCoins(step); ++i) world.Instantiate(*coin, kSpawn, Quat::Identity());
     world.Step(kStep);
     t.coinSteps += static_cast<long>(world.liveObjectCount() / 2);  // a root and a child each
   }
-  t.cpuSeconds = ThreadCpuSeconds() - start;
+  t.cpuSeconds = bench::ThreadCpuSeconds() - start;
   return t;
 }
 
@@ -79,7 +70,7 @@ Timing PlainCoins() {
   coins.reserve(2048);
   const Quat spinStep = Quat::AngleAxis(1500 * kStep, Vec3::Up());
   Timing t;
-  double start = ThreadCpuSeconds();
+  double start = bench::ThreadCpuSeconds();
   for (int step = 0; step < kSteps; ++step) {
     for (int i = 0; i < NewCoins(step); ++i) {
       Vec3 e{float(rng.Range(0, 360)), float(rng.Range(0, 360)), float(rng.Range(0, 360))};
@@ -94,7 +85,7 @@ Timing PlainCoins() {
     t.coinSteps += static_cast<long>(coins.size());
     std::erase_if(coins, [step](const Coin& c) { return c.until <= step + 1; });
   }
-  t.cpuSeconds = ThreadCpuSeconds() - start;
+  t.cpuSeconds = bench::ThreadCpuSeconds() - start;
   return t;
 }
 

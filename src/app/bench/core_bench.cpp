@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <time.h>
-
 #include "app/bench/bench.h"
 #include "engine/core/world.h"
 
@@ -30,14 +28,6 @@ struct Marker : engine::Behaviour<Marker> {
 constexpr int kObjects = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Processor time of this thread: on a busy machine it leaves out the time given to other
-// programs, which the wall clock counts.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Wall-clock and processor nanoseconds of one run of `work`, divided by `units`.
 struct PerUnit {
   double wallNs = 0, cpuNs = 0;
@@ -46,9 +36,9 @@ struct PerUnit {
 template <class F>
 PerUnit Time(double units, F&& work) {
   auto start = Clock::now();
-  double cpuStart = ThreadCpuSeconds();
+  double cpuStart = bench::ThreadCpuSeconds();
   work();
-  return {bench::Seconds(start) * 1e9 / units, (ThreadCpuSeconds() - cpuStart) * 1e9 / units};
+  return {bench::Seconds(start) * 1e9 / units, (bench::ThreadCpuSeconds() - cpuStart) * 1e9 / units};
 }
 
 PerUnit TickingNsPerObjectFrame(engine::World& world, int frames) {
