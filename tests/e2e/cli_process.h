@@ -132,7 +132,8 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
   constexpr int kAttempts = 5;
   ProcessResult result = RunProgramOnce(program, args, dir, envChanges);
   for (int attempt = 1; attempt < kAttempts && program == "xvfb-run" && DisplayClash(result); ++attempt) {
-    usleep(static_cast<useconds_t>(100000 + (getpid() * 7919 + attempt * 104729) % 400000));
+    unsigned spread = static_cast<unsigned>(getpid()) * 7919u + static_cast<unsigned>(attempt) * 104729u;
+    usleep(static_cast<useconds_t>(100000 + spread % 400000));
     result = RunProgramOnce(program, args, dir, envChanges);
   }
   return result;
