@@ -164,13 +164,17 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 namespace math_detail {
 
-// Keeps a quaternion of unit length within float rounding (2e-6, as a transform does) as it
-// is: the test is then off the path of whoever uses the result. One close to it (within 1e-3)
+// How far a squared length may stray from 1 for a rotation to count as of unit length: float
+// rounding after a few products. Transforms keep such a rotation as it is, and so does a slerp.
+inline constexpr float kUnitLengthSlack = 2e-6f;
+
+// Keeps a quaternion of unit length within float rounding (kUnitLengthSlack) as it is: the test
+// is then off the path of whoever uses the result. One close to it (within 1e-3)
 // is brought back with one Newton step of 1/sqrt, which is exact to float rounding there;
 // anything else is normalised the long way.
 ARENA_ALWAYS_INLINE Quat Renormalized(Quat q) {
   float n = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
-  if (std::fabs(n - 1.0f) <= 2e-6f) [[likely]] return q;
+  if (std::fabs(n - 1.0f) <= kUnitLengthSlack) [[likely]] return q;
   if (std::fabs(n - 1.0f) > 1e-3f) return q.Normalized();
   float k = 1.5f - 0.5f * n;
   return {q.x * k, q.y * k, q.z * k, q.w * k};

@@ -96,7 +96,9 @@ class Transform : public Object {
   // A rotation that is already of unit length (within float rounding) is kept as it is: setting
   // and composing rotations is the hottest path of moving objects, and renormalising costs a
   // square root and four divisions every time.
-  static Quat UnitRotation(const Quat& r) { return std::fabs(Dot(r, r) - 1.0f) <= 2e-6f ? r : r.Normalized(); }
+  static Quat UnitRotation(const Quat& r) {
+    return std::fabs(Dot(r, r) - 1.0f) <= math_detail::kUnitLengthSlack ? r : r.Normalized();
+  }
   void SetPoseBelowParent(Vec3 p, const Quat& r);
   Quat ComposedRotation() const;
 
