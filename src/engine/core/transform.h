@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/object_pool.h"
 
 namespace engine {
 
@@ -16,6 +17,10 @@ enum class Space { Self, World };
 // Every scene object has exactly one, owned by the object.
 class Transform : public Object {
  public:
+  // A coin or an effect with a child is copied by the hundred a second: its list of children
+  // comes from the object pool, as its components' list does, not from the general heap.
+  using ChildList = std::vector<Transform*, PoolAllocator<Transform*>>;
+
   explicit Transform(GameObject& owner) : owner_(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -77,7 +82,7 @@ class Transform : public Object {
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   // Direct child by name, or a path of names joined by "/".
   Transform* Find(std::string_view nameOrPath) const;
   int GetSiblingIndex() const;
@@ -104,7 +109,7 @@ class Transform : public Object {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
