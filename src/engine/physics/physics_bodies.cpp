@@ -298,12 +298,33 @@ void Impl::FlyFreeBodies(float dt) {
 }
 
 void Impl::WakeTouching(const btCollisionObject* obj) {
-  int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+  for (const TrackedDispatcher::Pair& p : dispatcher.pairs()) {
+    const btCollisionObject* other = p.a == obj ? p.b : p.b == obj ? p.a : nullptr;
     if (other && other->getUserIndex() == kOwnerBody) const_cast<btCollisionObject*>(other)->activate(true);
   }
+}
+
+// ---------------------------------------------------------------- the dispatcher's mirror
+
+btPersistentManifold* TrackedDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+  Mirror(m->m_index1a);
+  return m;
+}
+
+void TrackedDispatcher::releaseManifold(btPersistentManifold* manifold) {
+  // Bullet fills the freed place with its last manifold and shortens the list by one.
+  int index = manifold->m_index1a;
+  btCollisionDispatcher::releaseManifold(manifold);
+  Mirror(index);
+}
+
+// Entry `index` again from the manifold now there, and the list's length from Bullet's.
+void TrackedDispatcher::Mirror(int index) {
+  pairs_.resize(static_cast<size_t>(getNumManifolds()));
+  if (index < 0 || index >= getNumManifolds()) return;
+  const btPersistentManifold* m = getManifoldByIndexInternal(index);
+  pairs_[static_cast<size_t>(index)] = {m->getBody0(), m->getBody1()};
 }
 
 }  // namespace engine::physics_detail

@@ -51,6 +51,27 @@ struct SweptContactWorld : btDiscreteDynamicsWorld {
   const btPersistentManifold* Predicted(int i) const { return m_predictiveManifolds[i]; }
 };
 
+// Bullet's dispatcher, keeping beside its list of contact manifolds the two objects of each, in
+// the same order. Waking what touches an object that leaves (or moves) asks which manifolds
+// name it: this list answers from a few cache lines, where Bullet's answers from one manifold
+// object each, and a removal at a busy moment passes by thousands of them.
+class TrackedDispatcher : public btCollisionDispatcher {
+ public:
+  struct Pair {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+  };
+  using btCollisionDispatcher::btCollisionDispatcher;
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  // Entry i holds the objects of manifold i (getManifoldByIndexInternal(i)).
+  const std::vector<Pair>& pairs() const { return pairs_; }
+
+ private:
+  void Mirror(int index);
+  std::vector<Pair> pairs_;
+};
+
 struct Impl {
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -125,7 +146,7 @@ struct Impl {
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  TrackedDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SweptContactWorld world;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "physics_fixture.h"
@@ -321,6 +323,39 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenItsSupportLeaves) {
   ground.SetActive(false);
   RunSeconds(0.5f);
   EXPECT_LT(ball.transform().position().y, -0.5f);
+}
+
+// Six balls asleep on six crates on the ground. Crates leave one or two at a time, and each
+// leaving lets go of its contacts (which reorders the world's list of them): every time, the
+// balls on the crates that left wake and drop to the ground, and only those.
+TEST_F(PhysicsTest, EachLeavingSupportWakesTheBodiesOnItAndNoOthers) {
+  constexpr int kPairs = 6;
+  Ground();
+  std::vector<engine::GameObject*> crates, balls;
+  for (int i = 0; i < kPairs; ++i) {
+    float x = 3.0f * static_cast<float>(i) - 7.5f;
+    auto& crate = StaticBox({x, 0.5f, 0}, {2, 1, 2}, "crate" + std::to_string(i));
+    crate.AddComponent<Rigidbody>().SetMass(5);
+    crates.push_back(&crate);
+    balls.push_back(&Ball({x, 1.5f, 0}, 0.5f, 1, "ball" + std::to_string(i)));
+  }
+  RunSeconds(4.0f);
+  for (auto* b : balls) ASSERT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping()) << b->name();
+
+  const std::vector<std::vector<size_t>> leaving = {{3}, {0, 5}, {1}};
+  std::vector<bool> gone(kPairs, false);
+  for (const auto& group : leaving) {
+    for (size_t i : group) {
+      crates[i]->SetActive(false);
+      gone[i] = true;
+    }
+    for (size_t i = 0; i < kPairs; ++i)
+      EXPECT_EQ(balls[i]->GetComponent<Rigidbody>()->IsSleeping(), !gone[i]) << balls[i]->name();
+    StepOnce();
+  }
+  RunSeconds(1.0f);
+  for (size_t i = 0; i < kPairs; ++i)
+    EXPECT_NEAR(balls[i]->transform().position().y, gone[i] ? 0.5f : 1.5f, 0.03f) << balls[i]->name();
 }
 
 TEST_F(PhysicsTest, MassChangedInTheWorldTakesEffectAtOnce) {
