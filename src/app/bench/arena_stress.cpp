@@ -291,6 +291,17 @@ class EngineArena {
 
 // ---------------------------------------------------------------- directly on Bullet
 
+// Two touching bodies take the average of their friction and of their bounciness, as the engine
+// has Bullet combine them (Bullet's own rule multiplies). The rule is a process-wide setting of
+// Bullet's: the plain versions set it themselves, so that they simulate the game's contacts
+// whether or not the game side ran before them in this process.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
 // What the hand-written versions do besides the physics.
 enum class PlainWork {
   Twin,         // everything the game does: coins that fly, flashes that expire
@@ -367,6 +378,8 @@ class PlainArena {
   };
 
   void Build() {
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
     world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
     world_->setGravity(btVector3(0, kGravity, 0));
     for (const FigurePart& p : kFigure) {
