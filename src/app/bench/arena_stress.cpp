@@ -26,6 +26,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/profile.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/text.h"
@@ -108,6 +109,18 @@ struct Result {
   size_t peakObjects = 0;
   double allocsPerStep = 0;      // median: most steps fire nothing
   double allocsPerStepMean = 0;  // every copy of an effect or coin counts here
+  // Where the time went. The game side: its loop's phases (engine/core/profile.h), by output
+  // name; the plain sides: Bullet's step and the coins' flight.
+  std::vector<std::pair<const char*, double>> phases;
+  double bulletStepSeconds = 0;
+  double coinSeconds = 0;
+};
+
+// The game loop's phases that arena-stress prints, under these names.
+constexpr std::pair<const char*, const char*> kGamePhases[] = {
+    {"physics: Bullet", "bullet_step"},      {"physics step", "physics"},         {"physics: contact handlers", "contacts"},
+    {"fixed ticks", "fixed_ticks"},          {"frame ticks", "frame_ticks"},      {"late ticks", "late_ticks"},
+    {"routines", "routines"},                {"removals", "removals"},            {"starts", "starts"},
 };
 
 double Mean(const std::vector<uint64_t>& v) {
@@ -148,6 +161,7 @@ class EngineArena {
     Result r;
     std::vector<uint64_t> allocs;
     allocs.reserve(kSteps);
+    engine::Profile::Reset();
     auto start = Clock::now();
     double cpuStart = bench::ThreadCpuSeconds();
     for (int step = 0; step < kSteps; ++step) {
@@ -158,6 +172,8 @@ class EngineArena {
     }
     r.wallSeconds = bench::Seconds(start);
     r.cpuSeconds = bench::ThreadCpuSeconds() - cpuStart;
+    for (auto [phase, key] : kGamePhases)
+      if (const engine::ProfilePhase* p = engine::Profile::Find(phase)) r.phases.emplace_back(key, p->seconds());
     r.peakProjectiles = peakInFlight_;
     r.shots = shots_;
     r.hits = hits_;
@@ -343,6 +359,8 @@ class PlainArena {
     }
     r.wallSeconds = bench::Seconds(start);
     r.cpuSeconds = bench::ThreadCpuSeconds() - cpuStart;
+    r.bulletStepSeconds = bulletPhase_.seconds();
+    r.coinSeconds = coinPhase_.seconds();
     r.peakProjectiles = peakProjectiles_;
     r.shots = shots_;
     r.hits = hits_;
@@ -558,8 +576,14 @@ class PlainArena {
         s.timeTemp = clock + kAtkCD;
       }
     }
-    FlyCoins();
-    world_->stepSimulation(kStep, 1, kStep);
+    {
+      engine::ProfileScope timed(coinPhase_);
+      FlyCoins();
+    }
+    {
+      engine::ProfileScope timed(bulletPhase_);
+      world_->stepSimulation(kStep, 1, kStep);
+    }
     CollectHits(now);
     // Frame: deferred starts launch fresh bullets again, then due returns and removals.
     for (Projectile& p : projectiles_)
@@ -599,6 +623,8 @@ class PlainArena {
   std::vector<const btPersistentManifold*> predicted_;  // this step's swept predictions, sorted
   std::vector<Coin> coins_;
   std::vector<double> flashes_;
+  engine::ProfilePhase bulletPhase_{"plain: Bullet"};
+  engine::ProfilePhase coinPhase_{"plain: coins"};
   size_t liveProjectiles_ = 0;
   size_t peakProjectiles_ = 0;
   long steps_ = 0;
@@ -636,6 +662,17 @@ bool SideWanted(const char* side) {
   return !only || std::string(only) == side;
 }
 
+// The fastest wall and processor times of a side's rounds, and where the fastest round's time went.
+void KeepFastest(Result& best, const Result& round) {
+  if (round.wallSeconds < best.wallSeconds) {
+    best.phases = round.phases;
+    best.bulletStepSeconds = round.bulletStepSeconds;
+    best.coinSeconds = round.coinSeconds;
+  }
+  best.wallSeconds = std::min(best.wallSeconds, round.wallSeconds);
+  best.cpuSeconds = std::min(best.cpuSeconds, round.cpuSeconds);
+}
+
 // ROUNDS alternating runs of the three versions; the wall and processor times are the fastest of
 // each, which keeps the ratios steady on a busy machine. Every round does the same work, so the
 // counts come from the first.
@@ -651,12 +688,9 @@ Sides RunSides(int k, long rounds) {
       s.twin = t;
       s.physics = p;
     }
-    s.game.wallSeconds = std::min(s.game.wallSeconds, g.wallSeconds);
-    s.twin.wallSeconds = std::min(s.twin.wallSeconds, t.wallSeconds);
-    s.physics.wallSeconds = std::min(s.physics.wallSeconds, p.wallSeconds);
-    s.game.cpuSeconds = std::min(s.game.cpuSeconds, g.cpuSeconds);
-    s.twin.cpuSeconds = std::min(s.twin.cpuSeconds, t.cpuSeconds);
-    s.physics.cpuSeconds = std::min(s.physics.cpuSeconds, p.cpuSeconds);
+    KeepFastest(s.game, g);
+    KeepFastest(s.twin, t);
+    KeepFastest(s.physics, p);
   }
   return s;
 }
@@ -674,13 +708,17 @@ void PrintSides(const char* bench, long k, const Sides& s) {
       "bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld bullet_peak_live_projectiles=%zu "
       "physics_wall_s=%.3f physics_shots=%ld physics_hits=%ld us_per_shot=%.2f bullet_us_per_shot=%.2f "
       "physics_us_per_shot=%.2f ratio=%.2f ratio_to_physics=%.2f cpu_s=%.3f bullet_cpu_s=%.3f physics_cpu_s=%.3f "
-      "cpu_us_per_shot=%.2f cpu_ratio=%.2f cpu_ratio_to_physics=%.2f\n",
+      "cpu_us_per_shot=%.2f cpu_ratio=%.2f cpu_ratio_to_physics=%.2f",
       bench, k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
       game.allocsPerStep, game.allocsPerStepMean, s.gamePeakMiB, plain.wallSeconds, plain.shots, plain.hits,
       plain.peakProjectiles, s.physics.wallSeconds, s.physics.shots, s.physics.hits, MicrosPerShot(game),
       MicrosPerShot(plain), MicrosPerShot(s.physics), Ratio(game.wallSeconds, plain.wallSeconds),
       Ratio(game.wallSeconds, s.physics.wallSeconds), game.cpuSeconds, plain.cpuSeconds, s.physics.cpuSeconds,
       CpuMicrosPerShot(game), Ratio(game.cpuSeconds, plain.cpuSeconds), Ratio(game.cpuSeconds, s.physics.cpuSeconds));
+  // Where the fastest round of each side spent its time.
+  for (const auto& [key, seconds] : game.phases) std::printf(" game_%s_s=%.3f", key, seconds);
+  std::printf(" twin_bullet_step_s=%.3f twin_coins_s=%.3f physics_bullet_step_s=%.3f\n", plain.bulletStepSeconds,
+              plain.coinSeconds, s.physics.bulletStepSeconds);
   std::fflush(stdout);
 }
 

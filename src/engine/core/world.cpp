@@ -5,12 +5,20 @@
 
 #include "engine/core/clone_scope.h"
 #include "engine/core/log.h"
+#include "engine/core/profile.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFixedList = 0, kUpdateList = 1, kLateList = 2;
 constexpr uint32_t kListHooks[3] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
+
+// The loop's phases (see profile.h); the systems time their own (physics: "physics step").
+ProfilePhase gFixedStepPhase("fixed step");
+ProfilePhase gTickPhases[3] = {ProfilePhase("fixed ticks"), ProfilePhase("frame ticks"), ProfilePhase("late ticks")};
+ProfilePhase gStartsPhase("starts");
+ProfilePhase gRemovalsPhase("removals");
+ProfilePhase gRoutinesPhase("routines");
 
 }  // namespace
 
@@ -254,6 +262,8 @@ void World::QueueStart(Component& c) {
 }
 
 void World::RunPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  ProfileScope timed(gStartsPhase);
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Component* c = pendingStarts_[i].get();
     if (!c) continue;
@@ -266,6 +276,7 @@ void World::RunPendingStarts() {
 }
 
 void World::RunTicks(int list, void (Component::*hook)()) {
+  ProfileScope timed(gTickPhases[list]);
   auto& ticks = ticks_[list];
   size_t n = ticks.size();  // components enabled during the loop tick from the next one
   for (size_t i = 0; i < n; ++i) {
@@ -325,6 +336,7 @@ void World::DestroyImmediate(GameObject& obj) { DestroyNow(obj); }
 
 void World::FlushDestroys() {
   if (pendingDestroys_.empty() && pendingComponentDestroys_.empty()) return;
+  ProfileScope timed(gRemovalsPhase);
   for (size_t i = 0; i < pendingComponentDestroys_.size(); ++i)
     if (Component* c = pendingComponentDestroys_[i].get()) DestroyComponentNow(*c);
   pendingComponentDestroys_.clear();
@@ -479,6 +491,7 @@ void World::SetFixedDeltaTime(float seconds) {
 }
 
 void World::FixedStep() {
+  ProfileScope timed(gFixedStepPhase);
   inFixedStep_ = true;
   ++fixedStepCount_;
   RunPendingStarts();
@@ -509,7 +522,10 @@ void World::Step(float frameDelta) {
   FlushDestroys();
   RunTicks(kUpdateList, &Component::CallUpdate);
   FlushDestroys();
-  scheduler_.RunDue();
+  {
+    ProfileScope timed(gRoutinesPhase);
+    scheduler_.RunDue();
+  }
   FlushDestroys();
   RunTicks(kLateList, &Component::CallLateUpdate);
   FlushDestroys();

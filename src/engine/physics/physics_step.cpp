@@ -3,9 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/profile.h"
 #include "engine/physics/physics_internal.h"
 
 namespace engine::physics_detail {
+namespace {
+
+// The physics step's share of a fixed step, Bullet's own share of that, and the game's contact
+// handlers within it (see engine/core/profile.h); the rest is the engine's bookkeeping.
+ProfilePhase gStepPhase("physics step");
+ProfilePhase gBulletPhase("physics: Bullet");
+ProfilePhase gHandlersPhase("physics: contact handlers");
+
+}  // namespace
 
 // ---------------------------------------------------------------- flush and sync
 
@@ -157,6 +167,7 @@ void Impl::WriteOut() {
 }
 
 void Impl::Step(float dt) {
+  ProfileScope timed(gStepPhase);
   if (dt != lastStep) {
     lastStep = dt;
     for (BodySlot* b : bodies)
@@ -168,12 +179,18 @@ void Impl::Step(float dt) {
       b->preLinear = b->rb->getLinearVelocity();
       b->preAngular = b->rb->getAngularVelocity();
     }
-  world.stepSimulation(dt, 0, dt);
+  {
+    ProfileScope bullet(gBulletPhase);
+    world.stepSimulation(dt, 0, dt);
+  }
   FlyFreeBodies(dt);
   WriteOut();
   CollectPairs();
   world.DropPredictedContacts();  // read already; none may outlive a body removed before the next step
-  Deliver();
+  if (!reports.empty()) {
+    ProfileScope handlers(gHandlersPhase);
+    Deliver();
+  }
 }
 
 }  // namespace engine::physics_detail
