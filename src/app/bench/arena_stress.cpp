@@ -69,6 +69,8 @@ constexpr float kEffectLifetime = 0.3f;  // muzzle and hit flashes
 constexpr float kCoinLifetime = 1.5f;
 constexpr uint64_t kSeed = 0xa11e5;
 constexpr float kTouchDistance = 0.01f;
+constexpr float kAngularDrag = 0.05f;  // a rigid body's default
+constexpr float kSleepSpeed = 0.1f;    // below it (m/s, rad/s) a body may fall asleep
 
 enum class PartShape { Box, Sphere, Capsule };
 struct FigurePart {
@@ -318,6 +320,9 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
   return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
+// Bullet keeps (1 - d)^dt of a velocity per step; a drag slows it by 1 / (1 + drag * dt) per step.
+btScalar AngularDamping(float drag, float dt) { return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt); }
+
 // What the hand-written versions do besides the physics.
 enum class PlainWork {
   Twin,         // everything the game does: coins that fly, flashes that expire
@@ -441,8 +446,12 @@ class PlainArena {
     Projectile p;
     p.body = std::make_unique<btRigidBody>(info);
     p.body->setUserIndex(static_cast<int>(projectiles_.size()));
-    p.body->setActivationState(DISABLE_DEACTIVATION);
+    // It may fall asleep below the engine's thresholds, as the game's may; each shot wakes it.
+    p.body->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
     p.body->setFlags(p.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // gravity off, as the pool leaves it
+    // The game's bullet keeps a rigid body's default angular drag; the engine hands Bullet the
+    // damping that slows a spin as that drag does.
+    p.body->setDamping(0, AngularDamping(kAngularDrag, kStep));
     // Swept like the game's projectiles: past half its radius a step, by a sphere as big as it.
     p.body->setCcdMotionThreshold(kBulletRadius * 0.5f);
     p.body->setCcdSweptSphereRadius(kBulletRadius);
@@ -464,6 +473,7 @@ class PlainArena {
     p.body->setAngularVelocity(btVector3(0, 0, 0));
     p.body->setGravity(btVector3(0, 0, 0));
     p.body->clearForces();
+    p.body->activate(true);
     world_->addRigidBody(p.body.get());
     p.active = p.inWorld = true;
     peakProjectiles_ = std::max(peakProjectiles_, ++liveProjectiles_);
