@@ -22,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include "app/bench/bare_coin.h"
 #include "app/bench/bench.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -36,7 +37,6 @@
 #include "game/controls/autoFireCD.h"
 #include "game/controls/control.h"
 #include "game/weapons/bullet.h"
-#include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
 #include "game/weapons/gun.h"
 
@@ -189,10 +189,7 @@ class EngineArena {
   void Build() {
     auto& physics = engine::PhysicsWorld::Of(world_);
     physics.SetGravity({0, kGravity, 0});
-    world_.RegisterResource("FX/coin", [](engine::World& w, engine::GameObject& root) {
-      root.AddComponent<game::coinMove>();
-      w.CreateObject("coin", &root.transform());
-    });
+    bench::RegisterBareCoin(world_);
     engine::GameObject& bulletTemplate = BulletTemplate();
     engine::GameObject& gunTemplate = GunTemplate(bulletTemplate);
     {

@@ -1,16 +1,16 @@
 // coin-flight: the play scene's flying coins alone, without physics, so that the engine's cost
 // per coin and step can be told apart from the flight's arithmetic. About 860 coins in flight at
 // once, as in arena-stress at K=50 (ten new ones a step, 1.5 s each): once with the game's coin
-// behaviour on the engine (copies of the "FX/coin" resource, each a root object, its behaviour
-// and a spinning child), once as plain structs with the same math. Prints nanoseconds per coin
-// step of each and their ratio.
+// behaviour on the engine (copies of the bare "FX/coin" resource of bare_coin.h: each a root
+// object, its behaviour and a spinning child), once as plain structs with the same math. Prints
+// nanoseconds per coin step of each and their ratio.
 #include <cstdio>
 #include <vector>
 
+#include "app/bench/bare_coin.h"
 #include "app/bench/bench.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "game/weapons/coinMove.h"
 
 namespace {
 
@@ -35,10 +35,7 @@ struct Timing {
 
 Timing EngineCoins() {
   engine::World world(engine::WorldOptions{kSeed, kStep, ""});
-  world.RegisterResource("FX/coin", [](engine::World& w, engine::GameObject& root) {
-    root.AddComponent<game::coinMove>();
-    w.CreateObject("coin", &root.transform());
-  });
+  bench::RegisterBareCoin(world);
   {
     engine::World::BuildScope scope(world);
     engine::GameObject& point = world.CreateObject("coinPoint");

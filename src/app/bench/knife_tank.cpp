@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/bare_coin.h"
 #include "app/bench/bench.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -23,7 +24,6 @@
 #include "game/weapons/atkTank.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/cameraJump.h"
-#include "game/weapons/coinMove.h"
 #include "game/weapons/existTime.h"
 #include "game/weapons/knife.h"
 
@@ -128,10 +128,7 @@ class KnifeTankArena {
  private:
   void Build() {
     engine::PhysicsWorld::Of(world_).SetGravity({0, -9.81f, 0});
-    world_.RegisterResource("FX/coin", [](engine::World& w, GameObject& root) {
-      root.AddComponent<game::coinMove>();
-      w.CreateObject("coin", &root.transform());
-    });
+    bench::RegisterBareCoin(world_);
     GameObject& knifeT = KnifeTemplate();
     GameObject& tankT = TankTemplate(ShellTemplate());
     engine::World::BuildScope scope(world_);
