@@ -11,8 +11,6 @@ std::vector<ProfilePhase*>& Profile::Registry() {
   return phases;
 }
 
-const std::vector<ProfilePhase*>& Profile::Phases() { return Registry(); }
-
 const ProfilePhase* Profile::Find(std::string_view name) {
   for (const ProfilePhase* p : Registry())
     if (p->name() == name) return p;

@@ -47,8 +47,6 @@ class ProfilePhase {
 
 class Profile {
  public:
-  // Every phase that exists, in the order they were made.
-  static const std::vector<ProfilePhase*>& Phases();
   // The phase of that name, or null.
   static const ProfilePhase* Find(std::string_view name);
   // Every phase back to zero.
