@@ -2,7 +2,9 @@
 // gravity, damping, constraints, swept collision), entering and leaving the Bullet world.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 
 namespace engine::physics_detail {
@@ -297,7 +299,10 @@ void Impl::FlyFreeBodies(float dt) {
   }
 }
 
+// Only a sleeping body needs waking: one that is awake notices on its own, in the next step,
+// that its support has gone.
 void Impl::WakeTouching(const btCollisionObject* obj) {
+  if (!mayHaveSleepers) return;
   for (const TrackedDispatcher::Pair& p : dispatcher.pairs()) {
     const btCollisionObject* other = p.a == obj ? p.b : p.b == obj ? p.a : nullptr;
     if (other && other->getUserIndex() == kOwnerBody) const_cast<btCollisionObject*>(other)->activate(true);
@@ -306,25 +311,42 @@ void Impl::WakeTouching(const btCollisionObject* obj) {
 
 // ---------------------------------------------------------------- the dispatcher's mirror
 
+// Bullet appends a new manifold to its list and, when one is let go, moves its last manifold
+// into the freed place and shortens the list by one. The mirror does the same to its entries,
+// from what it already holds: the manifold moved is most often cold in cache, and reading it
+// for its objects cost a miss on every release.
 btPersistentManifold* TrackedDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
-  Mirror(m->m_index1a);
+  pairs_.push_back({m->getBody0(), m->getBody1()});
+  CheckMirror(pairs_.size() - 1);
   return m;
 }
 
 void TrackedDispatcher::releaseManifold(btPersistentManifold* manifold) {
-  // Bullet fills the freed place with its last manifold and shortens the list by one.
-  int index = manifold->m_index1a;
+  auto index = static_cast<size_t>(manifold->m_index1a);
   btCollisionDispatcher::releaseManifold(manifold);
-  Mirror(index);
+  if (index < pairs_.size()) {
+    pairs_[index] = pairs_.back();
+    pairs_.pop_back();
+  }
+  CheckMirror(index);
 }
 
-// Entry `index` again from the manifold now there, and the list's length from Bullet's.
-void TrackedDispatcher::Mirror(int index) {
-  pairs_.resize(static_cast<size_t>(getNumManifolds()));
-  if (index < 0 || index >= getNumManifolds()) return;
-  const btPersistentManifold* m = getManifoldByIndexInternal(index);
-  pairs_[static_cast<size_t>(index)] = {m->getBody0(), m->getBody1()};
+// Builds with assertions compare the mirror's length and the entry just written with Bullet's.
+void TrackedDispatcher::CheckMirror(size_t index) const {
+#ifndef NDEBUG
+  bool same = pairs_.size() == static_cast<size_t>(getNumManifolds());
+  if (same && index < pairs_.size()) {
+    const btPersistentManifold* m = getManifoldByIndexInternal(static_cast<int>(index));
+    same = pairs_[index].a == m->getBody0() && pairs_[index].b == m->getBody1();
+  }
+  if (!same) {
+    Log::Error("physics: the mirror of the contact manifolds went out of step with Bullet's list");
+    std::abort();
+  }
+#else
+  (void)index;
+#endif
 }
 
 }  // namespace engine::physics_detail

@@ -68,7 +68,7 @@ class TrackedDispatcher : public btCollisionDispatcher {
   const std::vector<Pair>& pairs() const { return pairs_; }
 
  private:
-  void Mirror(int index);
+  void CheckMirror(size_t index) const;
   std::vector<Pair> pairs_;
 };
 
@@ -173,6 +173,10 @@ struct Impl {
   btVector3 gravity{0, -9.81f, 0};
   float lastStep = 0.02f;
   int maxDepth = 0;
+  // Whether a body in the world may be asleep: worked out after every step (bodies fall asleep
+  // only in Bullet's step) and set by Rigidbody::Sleep. While none is, a leaving body has no
+  // sleeper to wake, and the walk over every contact manifold is skipped.
+  bool mayHaveSleepers = false;
 
   std::vector<PairRecord> records;
   std::vector<const btPersistentManifold*> predicted;  // this step's swept predictions, sorted

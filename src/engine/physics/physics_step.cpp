@@ -147,11 +147,16 @@ void Impl::Sync() {
 void Impl::WriteOut() {
   // Parents first, so a child body written later is not moved again by its parent. A body at
   // the root depends on no other transform: its stamp is taken at once.
+  // Kinematic bodies never sleep; every other body in the world is looked at once here.
+  bool asleep = false;
   for (int d = 0; d <= maxDepth; ++d)
     for (BodySlot* b : bodies) {
       if (!b->inWorld || b->depth != d || b->rigidbody->kinematic_) continue;
       // A sleeping body stays put, unless its parent moved it along.
-      if (!b->rb->isActive() && d == 0) continue;
+      if (!b->rb->isActive()) {
+        asleep = true;
+        if (d == 0) continue;
+      }
       Transform& t = b->rigidbody->transform();
       const btTransform& w = b->rb->getWorldTransform();
       if (!(w.getBasis() == b->writtenBasis)) {
@@ -161,6 +166,7 @@ void Impl::WriteOut() {
       t.SetPositionAndRotation(ToVec(w.getOrigin()), b->writtenRotation);
       if (d == 0) b->stamp = HierarchyStamp(t);
     }
+  mayHaveSleepers = asleep;
   if (maxDepth == 0) return;
   for (BodySlot* b : bodies)
     if (b->inWorld && !b->rigidbody->kinematic_ && b->depth > 0) b->stamp = HierarchyStamp(b->rigidbody->transform());

@@ -205,6 +205,7 @@ void Rigidbody::Sleep() {
   slot_->rb->setLinearVelocity({0, 0, 0});
   slot_->rb->setAngularVelocity({0, 0, 0});
   slot_->rb->setActivationState(ISLAND_SLEEPING);
+  physics_->impl_->mayHaveSleepers = true;
 }
 
 Vec3 Rigidbody::position() const {

@@ -358,6 +358,24 @@ TEST_F(PhysicsTest, EachLeavingSupportWakesTheBodiesOnItAndNoOthers) {
     EXPECT_NEAR(balls[i]->transform().position().y, gone[i] ? 0.5f : 1.5f, 0.03f) << balls[i]->name();
 }
 
+// A body sent to sleep by game code, between two steps in which nothing slept: its support
+// leaving still wakes it (the world skips the wake-up walk only while no body can be asleep).
+TEST_F(PhysicsTest, ABodySentToSleepBetweenStepsWakesWhenItsSupportLeaves) {
+  Ground();
+  auto& crate = StaticBox({0, 0.5f, 0}, {2, 1, 2}, "crate");
+  crate.AddComponent<Rigidbody>().SetMass(5);
+  auto& ball = Ball({0, 1.5f, 0}, 0.5f, 1, "ball");
+  auto& body = *ball.GetComponent<Rigidbody>();
+  RunSeconds(0.5f);
+  ASSERT_FALSE(body.IsSleeping());
+  body.Sleep();
+  ASSERT_TRUE(body.IsSleeping());
+  crate.SetActive(false);
+  EXPECT_FALSE(body.IsSleeping());
+  RunSeconds(1.0f);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+}
+
 TEST_F(PhysicsTest, MassChangedInTheWorldTakesEffectAtOnce) {
   auto& body = *Ball({0, 5, 0}, 0.5f, 1).GetComponent<Rigidbody>();
   body.SetUseGravity(false);
