@@ -660,6 +660,8 @@ double PeakResidentMiB() {
 struct Sides {
   Result game, twin, physics;
   double gamePeakMiB = 0;  // the process's peak after the first game run, before any other side
+  // The peak is the process's: it is the game side's own only when nothing ran before it.
+  bool firstInProcess = true;
 };
 
 // ARENA_BENCH_SIDE=game, twin or physics runs that side alone (for a profiler); the others
@@ -683,8 +685,9 @@ void KeepFastest(Result& best, const Result& round) {
 // ROUNDS alternating runs of the three versions; the wall and processor times are the fastest of
 // each, which keeps the ratios steady on a busy machine. Every round does the same work, so the
 // counts come from the first.
-Sides RunSides(int k, long rounds) {
+Sides RunSides(int k, long rounds, bool firstInProcess = true) {
   Sides s;
+  s.firstInProcess = firstInProcess;
   for (long round = 0; round < rounds; ++round) {
     Result g = SideWanted("game") ? EngineArena(k).Run() : Result{};
     if (round == 0) s.gamePeakMiB = PeakResidentMiB();
@@ -711,13 +714,14 @@ void PrintSides(const char* bench, long k, const Sides& s) {
   const Result& plain = s.twin;
   std::printf(
       "bench=%s K=%ld steps=%d wall_s=%.3f shots=%ld hits=%ld coins=%ld peak_live_projectiles=%zu "
-      "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f game_peak_rss_mib=%.1f "
+      "peak_live_objects=%zu allocs_per_step=%.0f allocs_per_step_mean=%.1f %s=%.1f "
       "bullet_wall_s=%.3f bullet_shots=%ld bullet_hits=%ld bullet_peak_live_projectiles=%zu "
       "physics_wall_s=%.3f physics_shots=%ld physics_hits=%ld us_per_shot=%.2f bullet_us_per_shot=%.2f "
       "physics_us_per_shot=%.2f ratio=%.2f ratio_to_physics=%.2f cpu_s=%.3f bullet_cpu_s=%.3f physics_cpu_s=%.3f "
       "cpu_us_per_shot=%.2f cpu_ratio=%.2f cpu_ratio_to_physics=%.2f",
       bench, k, kSteps, game.wallSeconds, game.shots, game.hits, game.coins, game.peakProjectiles, game.peakObjects,
-      game.allocsPerStep, game.allocsPerStepMean, s.gamePeakMiB, plain.wallSeconds, plain.shots, plain.hits,
+      game.allocsPerStep, game.allocsPerStepMean, s.firstInProcess ? "game_peak_rss_mib" : "process_peak_rss_mib",
+      s.gamePeakMiB, plain.wallSeconds, plain.shots, plain.hits,
       plain.peakProjectiles, s.physics.wallSeconds, s.physics.shots, s.physics.hits, MicrosPerShot(game),
       MicrosPerShot(plain), MicrosPerShot(s.physics), Ratio(game.wallSeconds, plain.wallSeconds),
       Ratio(game.wallSeconds, s.physics.wallSeconds), game.cpuSeconds, plain.cpuSeconds, s.physics.cpuSeconds,
@@ -753,7 +757,9 @@ int ArenaScaling(const bench::Args& args) {
   }
   double perShot50 = 0, perShot200 = 0;
   for (long k : {1L, 10L, 50L, 200L}) {
-    Sides s = RunSides(static_cast<int>(k), rounds);
+    // After the first K the peak memory printed is the process's so far (process_peak_rss_mib),
+    // not that K's game side: run arena-stress K alone for that.
+    Sides s = RunSides(static_cast<int>(k), rounds, k == 1);
     PrintSides("arena-scaling", k, s);
     if (k == 50) perShot50 = CpuMicrosPerShot(s.game);
     if (k == 200) perShot200 = CpuMicrosPerShot(s.game);
