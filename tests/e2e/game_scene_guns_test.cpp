@@ -113,6 +113,24 @@ TEST(GameSceneGuns, EveryGunPaysWithinTwoSecondsFromEveryPointOfTheOpenFloor) {
   }
 }
 
+// A hit gives its bullet back at once and the next shot draws it again, while the launcher's
+// 5 s return for the earlier flight still waits: held past that, every gun keeps paying.
+TEST(GameSceneGuns, EveryHeldGunKeepsPayingAfterItsFirstBulletsAreDueBack) {
+  GameRun run = UnlockedRun();
+  run.Frames(3);
+  const std::vector<Weapon> guns = LaunchersOf(run.manager(), true);
+  ASSERT_GE(guns.size(), 10u);
+  for (const Weapon& gun : guns) {
+    run.manager().btnAtkObj(gun.number);
+    run.Down(0.5f, 0.85f);
+    run.Seconds(6);
+    const int before = run.manager().coinCount;
+    run.Seconds(4);
+    EXPECT_GT(run.manager().coinCount, before) << gun.name << " held paid nothing from 6 s to 10 s";
+    run.Up(0.5f, 0.85f);
+  }
+}
+
 TEST(GameSceneGuns, EachLauncherPaysItsOwnCoinsPerHit) {
   GameRun run = UnlockedRun();
   GunRange range(run);

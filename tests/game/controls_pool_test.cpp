@@ -200,7 +200,7 @@ TEST_F(Pool, AReturnedProjectileIsFullyReset) {
   EXPECT_EQ(pool.GetPooledProjectile(&tpl, false), p);
 }
 
-TEST_F(Pool, ReturnsOfInactiveObjectsDoNothingAndStaleReturnsStillReset) {
+TEST_F(Pool, ReturnsOfInactiveObjectsDoNothingAndAStaleReturnLeavesALaterFlightAlone) {
   s.Frames(1);
   GameObject& arrowTpl = ArrowTemplate();
   GameObject& bowTpl = LauncherTemplate<game::bow>("bow", arrowTpl);
@@ -218,9 +218,13 @@ TEST_F(Pool, ReturnsOfInactiveObjectsDoNothingAndStaleReturnsStillReset) {
   EXPECT_EQ(pool.GetPooledProjectile(&arrowTpl, false), p);
   p->SetActive(true);  // fired again
   p->transform().SetPosition({1, 1, 1});
+  pool.ReturnPooledProjectile(p, 6.0f);  // this flight's own return, due 1 s after the stale one
   s.Seconds(4.0f);
   EXPECT_TRUE(p->activeSelf());
-  s.Seconds(1.1f);  // the stale 5 s return resets it in mid-flight
+  s.Seconds(1.1f);  // the earlier flight's 5 s return is due: it leaves this flight alone
+  EXPECT_TRUE(p->activeSelf());
+  EXPECT_EQ(p->transform().position(), (engine::Vec3{1, 1, 1}));
+  s.Seconds(1.0f);  // and this flight's own return still resets it
   EXPECT_FALSE(p->activeSelf());
   EXPECT_EQ(p->transform().position(), engine::Vec3::Zero());
 }

@@ -113,7 +113,7 @@ TEST(WeaponsKnife, ThrownItFliesAlongItsForwardAxisAndSticksInTheBodyPart) {
   EXPECT_EQ(a.hits, 1);
 }
 
-TEST(WeaponsKnife, EveryFloorContactReplaysTheEffectAndSchedulesItsOwnReturn) {
+TEST(WeaponsKnife, EveryFloorContactReplaysTheEffectAndAReturnLeftOverLeavesTheNextTakeAlone) {
   KnifeArena a;
   game::knife& k = a.Take({0, 0.3f, -4});
   k.mouseUp();
@@ -126,12 +126,13 @@ TEST(WeaponsKnife, EveryFloorContactReplaysTheEffectAndSchedulesItsOwnReturn) {
   EXPECT_FALSE(k.hitDO);
   a.Steps(61);
   ASSERT_FALSE(obj.activeSelf()) << "the first return, 2 s after the first contact";
-  // Taken again straight away: the second return, 2 s after the second contact, still comes.
+  // Taken again straight away: the second contact's return, due 1 s later, was for the throw
+  // that has ended and leaves the knife now in the player's hand alone.
   ASSERT_EQ(&a.Take({0, 0, -4}).gameObject(), &obj);
   a.Steps(30);
   EXPECT_TRUE(obj.activeSelf());
   a.Steps(31);
-  EXPECT_FALSE(obj.activeSelf()) << "the return the second contact scheduled";
+  EXPECT_TRUE(obj.activeSelf()) << "the earlier throw's return took the knife out of the hand";
 }
 
 TEST(WeaponsKnife, AContactAfterTheBodyHitIsIgnored) {

@@ -384,11 +384,13 @@ class PlainArena {
     bool hit = false;
     bool launched = false;       // a fresh body is pushed a second time by its deferred start
     bool secondLaunch = false;
+    uint32_t flight = 0;  // counts activations: a return belongs to the flight it was made for
   };
   struct Return {
     int index;
     double time;
     long step;  // not before the end of this step
+    uint32_t flight;
   };
   struct Coin {
     Vec3 position;
@@ -473,6 +475,7 @@ class PlainArena {
     p.body->activate(true);
     world_->addRigidBody(p.body.get());
     p.active = p.inWorld = true;
+    ++p.flight;
     peakProjectiles_ = std::max(peakProjectiles_, ++liveProjectiles_);
   }
 
@@ -501,7 +504,7 @@ class PlainArena {
     e.z += rng_.Range(-kSpread, kSpread);
     Quat rotation = Quat::Euler(e);
     Activate(p, muzzle, rotation);
-    returns_.push_back({index, now + kBulletLifetime, steps_});
+    returns_.push_back({index, now + kBulletLifetime, steps_, p.flight});
     Push(p, rotation);
     p.secondLaunch = !p.launched;
     p.launched = true;
@@ -521,7 +524,7 @@ class PlainArena {
     p.inWorld = false;
     // The game's bullet goes back through a routine that waits 0 s, and such a wait resumes in
     // the next frame, after that frame's shots: a gun firing then cannot take this bullet yet.
-    returns_.push_back({p.body->getUserIndex(), now, steps_ + 1});
+    returns_.push_back({p.body->getUserIndex(), now, steps_ + 1, p.flight});
   }
 
   // The spin of one step, worked out once, as the game's coin flight does.
@@ -601,7 +604,7 @@ class PlainArena {
     for (Return& r : returns_) {
       if (r.time > now + 1e-9 || r.step > steps_) continue;
       Projectile& p = projectiles_[static_cast<size_t>(r.index)];
-      if (p.active) Deactivate(p);
+      if (p.active && p.flight == r.flight) Deactivate(p);
       r.index = -1;
     }
     std::erase_if(returns_, [](const Return& r) { return r.index < 0; });

@@ -98,6 +98,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyQueued_ = false;  // asked to go: never enabled again
   bool destroyed_ = false;
+  bool enabledNow_ = false;  // OnEnable ran and OnDisable not yet
   uint32_t routineCount_ = 0;  // routines owned, so that most deactivations skip the routine scan
   int32_t tickSlot_[3] = {-1, -1, -1};
 };

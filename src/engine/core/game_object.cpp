@@ -18,6 +18,7 @@ void GameObject::SetTag(std::string tag) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (active) ++activations_;
   Transform* p = transform_.parent();
   world_->RefreshActive(*this, p ? p->gameObject().activeInHierarchy_ : true);
 }
@@ -33,8 +34,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
   bool handled = false;
+  Ref<GameObject> alive(*this);
   // By index: a handler may add components to this object.
-  for (size_t i = 0; i < components_.size(); ++i) {
+  for (size_t i = 0; alive && i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (!c->destroyed_ && c->OnMessage(name, arg)) handled = true;
   }
@@ -52,11 +54,11 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::SetEnabled(bool on) {
   if (enabled_ == on || (on && destroyQueued_)) return;  // a component asked to go stays off
   enabled_ = on;
-  if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
-  if (on)
-    world().EnableComponent(*this);
-  else
+  if (!owner_ || !awoken_) return;
+  if (!on)
     world().DisableComponent(*this);
+  else if (owner_->activeInHierarchy())
+    world().EnableComponent(*this);
 }
 
 void Component::StartRoutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }

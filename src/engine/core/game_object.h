@@ -35,6 +35,9 @@ class GameObject : public Object {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return activeSelf_; }
+  // Increases each time the object's own active flag is switched on: tells one stretch of
+  // activity from the next (a pooled projectile's flights).
+  uint32_t activationCount() const { return activations_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   // Runs the enable or disable steps of the whole subtree at once.
   void SetActive(bool active);
@@ -112,6 +115,7 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  uint32_t activations_ = 0;
   bool activeInHierarchy_ = false;
   bool live_ = false;  // part of a running scene (not a template, not still being built)
   bool template_ = false;

@@ -93,12 +93,12 @@ GameObject& World::CloneTree(const GameObject& src, Transform* parent, CloneScop
     copy->SetOwner(obj);
     obj.components_.push_back(std::move(copy));
   }
+  for (size_t i = 0; i < src.transform_.children_.size(); ++i)
+    CloneTree(src.transform_.children_[i]->gameObject(), &obj.transform_, scope);
   if (parent) {
     obj.transform_.parent_ = parent;
     parent->children_.push_back(&obj.transform_);
   }
-  for (size_t i = 0; i < src.transform_.children_.size(); ++i)
-    CloneTree(src.transform_.children_[i]->gameObject(), &obj.transform_, scope);
   return obj;
 }
 
@@ -205,11 +205,11 @@ void World::RefreshActive(GameObject& obj, bool parentActive) {
     if (c.destroyed_) continue;
     if (active) {
       EnableComponent(c);
-    } else if (c.awoken_ && c.enabled_) {
-      DisableComponent(c);
+    } else {
+      if (c.routineCount_ > 0) scheduler_.StopRoutines(c);
+      if (c.enabledNow_) DisableComponent(c);
     }
     if (!alive) return;
-    if (!active && c.routineCount_ > 0) scheduler_.StopRoutines(c);
   }
   if (obj.activeInHierarchy_ != active) return;  // a handler flipped it back; that call did the rest
   if (obj.transform_.children_.empty()) return;
@@ -225,7 +225,8 @@ void World::EnableComponent(Component& c) {
     c.CallAwake();
     if (!alive) return;
   }
-  if (!c.enabled_ || c.destroyQueued_ || c.destroyed_ || !c.owner_->activeInHierarchy_) return;
+  if (!c.enabled_ || c.destroyQueued_ || c.destroyed_ || !c.owner_->activeInHierarchy_ || c.enabledNow_) return;
+  c.enabledNow_ = true;
   AddTicks(c);
   if (!c.started_) QueueStart(c);
   c.CallOnEnable();
@@ -233,6 +234,8 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
   RemoveTicks(c);
+  if (!c.enabledNow_) return;
+  c.enabledNow_ = false;
   c.CallOnDisable();
 }
 
@@ -371,11 +374,23 @@ void World::RemoveTree(GameObject& obj) {
   }
   CallOnDestroyTree(obj);
   if (!alive) return;
+  // Objects a removal step put into the tree after its walk passed them go with it, with theirs.
+  while (GameObject* late = FirstNotRemoving(obj)) {
+    CallOnDestroyTree(*late);
+    if (!alive) return;
+  }
   if (Transform* p = obj.transform_.parent()) {
     std::erase(p->children_, &obj.transform_);
     obj.transform_.parent_ = nullptr;
   }
   ReleaseTree(obj);
+}
+
+GameObject* World::FirstNotRemoving(GameObject& obj) {
+  if (!obj.removing_) return &obj;
+  for (Transform* c : obj.transform_.children_)
+    if (GameObject* g = FirstNotRemoving(c->gameObject())) return g;
+  return nullptr;
 }
 
 void World::CallOnDestroyTree(GameObject& obj) {
@@ -423,7 +438,7 @@ void World::DestroyComponentNow(Component& c) {
   c.destroyQueued_ = true;  // no handler below may enable it again
   Ref<Component> alive(c);
   GameObject& obj = *c.owner_;
-  if (c.awoken_ && c.enabled_ && obj.activeInHierarchy_) DisableComponent(c);
+  if (c.enabledNow_) DisableComponent(c);
   if (!alive || c.destroyed_) return;
   c.destroyed_ = true;
   scheduler_.OwnerGone(c);

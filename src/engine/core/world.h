@@ -218,6 +218,7 @@ class World {
   void DestroyNow(GameObject& obj);
   void RemoveTree(GameObject& obj);
   void CallOnDestroyTree(GameObject& obj);
+  GameObject* FirstNotRemoving(GameObject& obj);
   void ReleaseTree(GameObject& obj);
   void DestroyComponentNow(Component& c);
 

@@ -35,14 +35,15 @@ bool SendTo(GameObject* go, PointerEventData& e, F&& f) {
   if (!go || !go->activeInHierarchy()) return false;
   e.target = go;
   bool any = false;
-  for (size_t i = 0; i < go->components().size(); ++i) {
+  Ref<GameObject> alive(*go);
+  for (size_t i = 0; alive && i < go->components().size(); ++i) {
     Component* c = go->components()[i].get();
     if (!c->enabled()) continue;
     if (auto* h = dynamic_cast<I*>(c)) {
       f(*h, static_cast<const PointerEventData&>(e));
       any = true;
     }
-    if (!go->activeInHierarchy()) break;
+    if (!alive || !go->activeInHierarchy()) break;
   }
   return any;
 }
@@ -141,11 +142,17 @@ void EventSystem::UpdateHover(World&, PointerTrack& t, GameObject* hit, const Po
   Chain(hit, chainB_);
   t.hoveredObj = Ref<GameObject>(hit);
   PointerEventData e = base;
+  exitRefs_.clear();
+  enterRefs_.clear();
   for (GameObject* go : chainA_)
-    if (!Contains(chainB_, go)) SendTo<IPointerExitHandler>(go, e, [](auto& h, auto& ev) { h.OnPointerExit(ev); });
+    if (!Contains(chainB_, go)) exitRefs_.emplace_back(go);
   // Outermost first, as the pointer crosses into nested controls.
   for (auto it = chainB_.rbegin(); it != chainB_.rend(); ++it)
-    if (!Contains(chainA_, *it)) SendTo<IPointerEnterHandler>(*it, e, [](auto& h, auto& ev) { h.OnPointerEnter(ev); });
+    if (!Contains(chainA_, *it)) enterRefs_.emplace_back(*it);
+  for (size_t i = 0; i < exitRefs_.size(); ++i)
+    SendTo<IPointerExitHandler>(exitRefs_[i].get(), e, [](auto& h, auto& ev) { h.OnPointerExit(ev); });
+  for (size_t i = 0; i < enterRefs_.size(); ++i)
+    SendTo<IPointerEnterHandler>(enterRefs_[i].get(), e, [](auto& h, auto& ev) { h.OnPointerEnter(ev); });
 }
 
 // ------------------------------------------------------------------ the frame
@@ -183,6 +190,7 @@ void EventSystem::ProcessPointers(World& world, Input& input) {
     bool pressedNow = p.held[0] || p.down[0] || p.up[0];
     bool present = p.live && (p.isMouse || pressedNow);
     GameObject* hit = present ? Raycast(world, p.position) : nullptr;
+    Ref<GameObject> hitRef(hit);
 
     PointerEventData e;
     e.pointerId = p.id;
@@ -237,7 +245,7 @@ void EventSystem::ProcessPointers(World& world, Input& input) {
       if (GameObject* press = t.pressObj.get())
         SendTo<IPointerUpHandler>(press, e, [](auto& h, auto& ev) { h.OnPointerUp(ev); });
       GameObject* click = t.clickObj.get();
-      if (click && click == HandlerUp<IPointerClickHandler>(hit))
+      if (click && click == HandlerUp<IPointerClickHandler>(hitRef.get()))
         SendTo<IPointerClickHandler>(click, e, [](auto& h, auto& ev) { h.OnPointerClick(ev); });
       t.pressObj.Reset();
       t.clickObj.Reset();

@@ -86,6 +86,7 @@ class EventSystem : public System {
   std::vector<Ref<GameObject>> pendingClicks_;
   std::vector<Ref<GameObject>> clickScratch_;
   mutable std::vector<GameObject*> chainA_, chainB_;
+  std::vector<Ref<GameObject>> exitRefs_, enterRefs_;
   long processedFrame_ = -1;
 };
 

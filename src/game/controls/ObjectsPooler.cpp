@@ -176,13 +176,17 @@ GameObject* ObjectsPooler::FirstInactive(PoolList& pool) {
 void ObjectsPooler::ReturnPooledProjectile(GameObject* projectile, float seconds) {
   if (!projectile || !projectile->activeSelf()) return;
   // On the pool's own object, so that it keeps running while the projectile is inactive.
-  StartRoutine(ReturnAfter(*projectile, seconds));
+  StartRoutine(ReturnAfter(*projectile, seconds, projectile->activationCount()));
 }
 
-engine::Routine ObjectsPooler::ReturnAfter(Ref<GameObject> projectile, float seconds) {
+// A hit gives its projectile back at once, and the next shot may draw it again while the
+// launcher's later return for the earlier flight is still waiting: that return must not reset
+// the projectile in the middle of its new flight (a gun whose interval divides the return delay
+// would otherwise lose every such shot before it reached the target).
+engine::Routine ObjectsPooler::ReturnAfter(Ref<GameObject> projectile, float seconds, uint32_t flight) {
   co_await engine::WaitSeconds{seconds};
   GameObject* obj = projectile.get();
-  if (!obj || !obj->activeSelf()) co_return;
+  if (!obj || !obj->activeSelf() || obj->activationCount() != flight) co_return;
   ResetPooledObject(*obj);
 }
 

@@ -63,7 +63,8 @@ class ObjectsPooler : public engine::Behaviour<ObjectsPooler> {
   void ClearPool(engine::GameObject* objectToPool, bool autoFire);
   // A free object (inactive; the caller places and activates it), or null when there is no pool.
   engine::GameObject* GetPooledProjectile(engine::GameObject* objectToPool, bool autoFire);
-  // Resets and deactivates the object after `seconds`, if it is still active then.
+  // Resets and deactivates the object after `seconds`, if it is then still on the flight it is
+  // on now: a projectile that came back early (a hit) and was fired again is left alone.
   void ReturnPooledProjectile(engine::GameObject* projectile, float seconds);
   void VisitRefs(engine::RefVisitor& visit) override;
 
@@ -72,7 +73,7 @@ class ObjectsPooler : public engine::Behaviour<ObjectsPooler> {
   const PoolList* activeAutoFirePool() const { return _activeAutoFirePool.get(); }
 
  private:
-  engine::Routine ReturnAfter(engine::Ref<engine::GameObject> projectile, float seconds);
+  engine::Routine ReturnAfter(engine::Ref<engine::GameObject> projectile, float seconds, uint32_t flight);
   void ResetPooledObject(engine::GameObject& projectile);
   static PoolList* Find(std::vector<std::shared_ptr<PoolList>>& pools, int index);
 };
