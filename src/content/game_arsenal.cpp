@@ -671,7 +671,10 @@ ArsenalBuild BuildArsenal(World& world) {
       {{"heavy rifle", C::Gun, 1700, 0.3f, 240, 1, 30, Color{0.3f, 0.28f, 0.22f, 1}, 0.5f}, Kind::Gun, &heavy, fx.heavyFlash},
       {{"tomato cannon", C::Item, 650, 0.45f, 340, 4, 15, Color{0.85f, 0.2f, 0.15f, 1}, 0.25f}, Kind::Prop, &tomato, fx.cannonFlash},
       {{"thunder bow", C::Special, 2000, 0.5f, 150, 1, 30, Color{0.3f, 0.45f, 0.9f, 1}, 0}, Kind::Bow, &spark, fx.zapFlash},
-      {{"flame thrower", C::Special, 2500, 0.12f, 80, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
+      // 130 over one step on a 0.2 kg puff is 13 m/s; slowing as it does, a puff carries about
+      // 7.6 m in its second, past the target from the farthest floor a touch can reach (a
+      // portrait screen's near edge is 5.4 to 6.4 m from it).
+      {{"flame thrower", C::Special, 2500, 0.12f, 130, 6, 10, Color{0.85f, 0.4f, 0.1f, 1}, 0.3f}, Kind::Prop, &flame, fx.fireFlash},
       // Thrown from the finger: 120 over one step on 0.1 kg is 20 m/s.
       {{"knife", C::Weapon, 200, 0, 120, 0, 15, Color{0.3f, 0.2f, 0.12f, 1}, 0}, Kind::Knife, nullptr, nullptr, &fx},
   }};

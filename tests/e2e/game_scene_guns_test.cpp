@@ -48,10 +48,12 @@ std::vector<Weapon> LaunchersOf(game::gameManage& gm, bool gunsOnly) {
 }
 
 // Every attack object unlocked, so that any of them can be picked.
-GameRun UnlockedRun() {
-  return GameRun([](engine::Settings& s) {
-    for (int n = 0; n < 64; ++n) s.SetInt("atkObj" + std::to_string(n), 1);
-  });
+GameRun UnlockedRun(engine::Screen screen = {1280, 720}) {
+  return GameRun(
+      [](engine::Settings& s) {
+        for (int n = 0; n < 64; ++n) s.SetInt("atkObj" + std::to_string(n), 1);
+      },
+      7, false, screen);
 }
 
 // One placement of one gun: what it earned within `kPayWithin` seconds, as the coin changes of
@@ -128,6 +130,21 @@ TEST(GameSceneGuns, EveryHeldGunKeepsPayingAfterItsFirstBulletsAreDueBack) {
     run.Seconds(4);
     EXPECT_GT(run.manager().coinCount, before) << gun.name << " held paid nothing from 6 s to 10 s";
     run.Up(0.5f, 0.85f);
+  }
+}
+
+// A portrait screen shows the most floor before the target: every launcher pays from its near
+// edge too (the flame thrower's puffs once died out short of the target there).
+TEST(GameSceneGuns, EveryLauncherPaysFromTheNearFloorOfAPortraitScreen) {
+  for (engine::Screen screen : {engine::Screen{720, 1280}, engine::Screen{1536, 2048}}) {
+    GameRun run = UnlockedRun(screen);
+    GunRange range(run);
+    for (const Weapon& weapon : LaunchersOf(run.manager(), false))
+      for (float vx : {0.3f, 0.5f, 0.7f}) {
+        Trial t = range.Fire(weapon, vx, 0.9f);
+        EXPECT_FALSE(t.awards.empty()) << weapon.name << " placed at " << vx << ",0.9 on " << screen.width << "x"
+                                       << screen.height << " paid nothing in 2 s";
+      }
   }
 }
 

@@ -130,6 +130,32 @@ TEST(MenuShop, SelectingAnItemThatIsNotOwnedOffersItForSaleInstead) {
   EXPECT_TRUE(log.Contains("is not owned"));
 }
 
+// Whichever hat a purchase marks owned, the coins taken are that hat's price, also after the
+// player browsed another hat, went back to the main menu and entered the shop again.
+TEST(MenuShop, APurchaseAfterReenteringTheShopPaysThePriceOfTheItemItMarksOwned) {
+  constexpr int kCoins = 5000;
+  MenuScene menu(Prepared([](engine::Settings& s) { s.SetInt("coin", kCoins); }));
+  ASSERT_TRUE(menu.Click("btnShop"));
+  ASSERT_TRUE(menu.Click("tab 0"));
+  ASSERT_TRUE(menu.Click("btnPrevItem"));  // browses the last hat
+  const int browsed = menu.manager().currentShopItemIndex();
+  ASSERT_NE(menu.Price(0, browsed), menu.Price(0, 0));
+  ASSERT_TRUE(menu.Click("CharSelect/btnBack"));  // to the main menu, nothing bought
+  ASSERT_TRUE(menu.Click("btnShop"));             // and back into the shop
+  ASSERT_TRUE(menu.Click("btnSelect"));           // hat 0 is not owned: offered for sale
+  EXPECT_EQ(menu.PriceLabel(), std::to_string(menu.Price(0, 0)));
+  ASSERT_TRUE(menu.Click("btnBuy"));
+  const int paid = kCoins - menu.Stored("coin");
+  int owned = 0;
+  for (int i = 0; i < menu.Group(0).childCount(); ++i) {
+    if (menu.Stored("0_" + std::to_string(i), 0) != 1) continue;
+    ++owned;
+    EXPECT_EQ(paid, menu.Price(0, i)) << "hat " << i << " is owned";
+    EXPECT_EQ(menu.Stored("S_0"), i);
+  }
+  EXPECT_EQ(owned, 1);
+}
+
 TEST(MenuShop, NextAndPreviousWrapAroundInTheItemShop) {
   MenuScene menu;
   auto& m = menu.manager();

@@ -2,6 +2,8 @@
 // manager, the treasure bar, the native-advert button, the timer across scene loads.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -49,6 +51,18 @@ TEST(FreeCoin, AWatchedVideoPaysTheOfferIntoTheStoreTheLabelAndTheMenuManager) {
   EXPECT_EQ(menu.manager().coinCount, 170);
   HostSays(menu, "callMsg", "reward");  // one answer pays once
   EXPECT_EQ(menu.Stored("coin"), 170);
+}
+
+TEST(FreeCoin, AHugeStoredCountIsHeldAtTheLargestCountNotTurnedNegative) {
+  for (int stored : {INT_MAX, INT_MAX - 10}) {
+    MenuScene menu(WithCoins(stored));
+    auto* offer = menu.world.FindObjectOfType<game::freeCoin>();
+    ASSERT_NE(offer, nullptr);
+    offer->coins();
+    EXPECT_EQ(menu.Stored("coin"), INT_MAX) << "stored " << stored;
+    EXPECT_EQ(menu.manager().coinCount, INT_MAX) << "stored " << stored;
+    EXPECT_EQ(menu.CoinLabel(), std::to_string(INT_MAX));
+  }
 }
 
 TEST(FreeCoin, AFailedOrUnansweredVideoChangesNothing) {

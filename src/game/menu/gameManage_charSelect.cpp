@@ -224,9 +224,13 @@ void gameManage_charSelect::ShowItem(GameObject* item) {
   SetActiveIfAny(_currentShopItem, false);
   item->SetActive(true);
   _currentShopItem = item;
-  auto* price = item->GetComponent<ShopItem>();
-  if (engine::Text* label = pieceText.get()) label->text = std::to_string(price ? price->Price : 0);
+  ShowPriceOf(item);
   CheckButtons();
+}
+
+void gameManage_charSelect::ShowPriceOf(GameObject* item) {
+  auto* price = item ? item->GetComponent<ShopItem>() : nullptr;
+  if (engine::Text* label = pieceText.get()) label->text = std::to_string(price ? price->Price : 0);
 }
 
 bool gameManage_charSelect::CurrentItemOwned() const {
@@ -368,6 +372,10 @@ void gameManage_charSelect::ShowCharSelect() {
   SetObjectActive(BuyBtn, false);
   SetObjectActive(SelectBtn, true);
   _currentShopItemIndex = 0;
+  // The item the shop sells and prices goes back to the first with the index: a purchase takes
+  // the price of the item it marks owned, never that of one browsed before the shop was left.
+  _currentShopItem = ChildAt(_currentShopItems.get(), 0);
+  ShowPriceOf(_currentShopItem.get());
 }
 
 void gameManage_charSelect::ShowSettings() {

@@ -107,6 +107,7 @@ class gameManage_charSelect : public engine::Behaviour<gameManage_charSelect> {
   void BuyButton();
   void SelectButton();
   void ShowItem(engine::GameObject* item);
+  void ShowPriceOf(engine::GameObject* item);
   void CheckButtons();
   int GetActiveShopItemIndex(engine::Transform* shopItems) const;
   void GetSelectedItems();

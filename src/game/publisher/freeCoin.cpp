@@ -36,7 +36,8 @@ void freeCoin::coins() {
   gameManage* arena = managerObject && !menu ? managerObject->GetComponent<gameManage>() : nullptr;
   // The play scene's count runs ahead of the store between save ticks: keep what was won first.
   if (arena) w.settings().SetInt(coinName, arena->coinCount);
-  const int total = w.settings().GetInt(coinName, 0) + freeCoinCount;
+  // Held at the largest count, as every other payment is, instead of wrapping round to minus.
+  const int total = gameManage::AddCoins(w.settings().GetInt(coinName, 0), freeCoinCount);
   w.settings().SetInt(coinName, total);
   const std::string shown = std::to_string(total);
   for (auto& label : coinText)
