@@ -41,6 +41,11 @@ bool HasLittleRoom(const std::string& path) {
   return !ec && space.available < kLowDiskBytes;
 }
 
+// What a value read as a number holds instead of a whole number, for the log.
+std::string NoWholeNumberIn(const StoredValue& v) {
+  return v.isText ? "the text " + QuotedStart(v.textValue) : *v.notAWholeNumber;
+}
+
 }  // namespace
 
 Settings::Settings(const std::string& path, Options options) {
@@ -126,7 +131,12 @@ const StoredValue* Settings::Find(std::string_view key) const {
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
   const StoredValue* v = Find(key);
-  if (!v || v->isText) return defaultValue;
+  if (!v) return defaultValue;
+  if (v->isText || v->notAWholeNumber) {
+    Log::Warning("settings: stored '", key, "' holds ", NoWholeNumberIn(*v),
+                 ", not a whole number; read as the default ", defaultValue);
+    return defaultValue;
+  }
   if (v->intValue < INT_MIN || v->intValue > INT_MAX) {
     const int held = v->intValue < INT_MIN ? INT_MIN : INT_MAX;
     Log::Warning("settings: stored '", key, "' of ", v->intValue, " is outside the range of int; read as ", held);
@@ -164,12 +174,12 @@ Settings::WriteBatch::~WriteBatch() {
 }
 
 Settings::WriteBatch& Settings::WriteBatch::SetInt(std::string_view key, int value) {
-  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{false, value, {}}});
+  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{false, value, {}, {}}});
   return *this;
 }
 
 Settings::WriteBatch& Settings::WriteBatch::SetString(std::string_view key, std::string_view value) {
-  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{true, 0, std::string(value)}});
+  ops_.push_back(StoreOp{StoreOp::Kind::Set, std::string(key), StoredValue{true, 0, std::string(value), {}}});
   return *this;
 }
 

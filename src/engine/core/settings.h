@@ -34,7 +34,8 @@ class Settings {
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
 
-  // Stored 64-bit numbers outside the range of int are held at its ends, with a log line.
+  // Stored 64-bit numbers outside the range of int are held at its ends, with a log line. A row
+  // without a whole number (a text, a fraction, nothing) reads the default, with a log line too.
   int GetInt(std::string_view key, int defaultValue = 0) const;
   void SetInt(std::string_view key, int value);
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;

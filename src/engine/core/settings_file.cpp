@@ -52,7 +52,44 @@ std::string FileUri(const std::string& path, std::string_view parameters) {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// What a number column holds instead of a whole number, for the log.
+std::string NoWholeNumberIn(sqlite3_stmt* st, int column) {
+  switch (sqlite3_column_type(st, column)) {  // asked first: reading the column may convert it
+    case SQLITE_NULL: return "nothing";
+    case SQLITE_FLOAT: return ColumnText(st, column);
+    case SQLITE_TEXT: return "the text " + QuotedStart(ColumnText(st, column));
+    default: return std::to_string(sqlite3_column_bytes(st, column)) + " bytes";
+  }
+}
+
+// A row's value: its text when text_value holds one, else the whole number in int_value.
+StoredValue ValueOfRow(sqlite3_stmt* st) {
+  StoredValue v;
+  if (sqlite3_column_type(st, 2) != SQLITE_NULL) {
+    v.isText = true;
+    v.textValue = ColumnText(st, 2);
+  } else if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
+    v.intValue = sqlite3_column_int64(st, 1);
+  } else {
+    v.notAWholeNumber = NoWholeNumberIn(st, 1);
+  }
+  return v;
+}
+
 }  // namespace
+
+std::string QuotedStart(std::string_view text) {
+  constexpr size_t kLongest = 24;  // bytes: a stored text may be long
+  size_t end = text.size();
+  if (end > kLongest) {
+    end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;  // never half a character
+  }
+  std::string quoted = "'";
+  // No control bytes in a log line (a stored text may hold a NUL).
+  for (char c : text.substr(0, end)) quoted += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  return quoted + (end < text.size() ? "'..." : "'");
+}
 
 const char* Describe(StoreStatus status) {
   switch (status) {
@@ -173,11 +210,7 @@ int SettingsFile::LoadRows() {
       ++keyless;
       continue;
     }
-    StoredValue v;
-    v.isText = sqlite3_column_type(st, 2) != SQLITE_NULL;
-    v.intValue = sqlite3_column_int64(st, 1);
-    if (v.isText) v.textValue = ColumnText(st, 2);
-    (*rows_)[ColumnText(st, 0)] = std::move(v);
+    (*rows_)[ColumnText(st, 0)] = ValueOfRow(st);
   }
   sqlite3_finalize(st);
   if (keyless > 0) Log::Warning("settings: skipped ", keyless, " stored row(s) without a key");

@@ -4,6 +4,7 @@
 // as one transaction. One thread at a time uses a SettingsFile.
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,16 @@ enum class StoreStatus {
 };
 const char* Describe(StoreStatus status);
 
+// A stored text for a log line: quoted, and only its start when it is long.
+std::string QuotedStart(std::string_view text);
+
 struct StoredValue {
   bool isText = false;
   long long intValue = 0;
   std::string textValue;
+  // Set for a row that holds neither a text nor a whole number (int_value NULL, a fraction, a text
+  // or bytes there): what it holds, for the log. Reads give the caller's default.
+  std::optional<std::string> notAWholeNumber;
 };
 using StoredRows = std::map<std::string, StoredValue, std::less<>>;
 

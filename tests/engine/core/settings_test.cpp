@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -323,6 +324,104 @@ TEST_F(Store, StoredNumbersOutOfRangeAreHeldAtTheEndsOfIntWithALogLine) {
       EXPECT_EQ(e.intValue, 9223372036854775807LL);
     }
   }
+}
+
+namespace {
+
+// Rows that hold no whole number, as another program or a hand-edited file may leave them.
+struct NoNumberRow {
+  const char* key;
+  const char* intValue;   // SQL
+  const char* textValue;  // SQL
+  const char* logged;     // what the log line shows of it
+};
+const NoNumberRow kNoNumberRows[] = {
+    {"coin", "NULL", "'1500'", "'1500'"},  // a text where a number is expected
+    {"Music", "'loud'", "NULL", "'loud'"},
+    {"Effects", "2.75", "NULL", "2.75"},
+    {"S_0", "NULL", "NULL", "nothing"},
+    {"atkObj2", "x'00ff'", "NULL", "2 bytes"},
+    // 4001 bytes: the log shows a start of it, cut between two characters
+    {"note", "NULL", "'a' || replace(hex(zeroblob(1000)), '0', 'é')", "'aééééééééééé'..."},
+};
+
+void WriteNoNumberRows(const std::filesystem::path& file) {
+  Raw raw(file);
+  ASSERT_EQ(raw.Exec("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+                     "INSERT INTO settings VALUES ('fine', 7, NULL)"),
+            SQLITE_OK);
+  for (const NoNumberRow& row : kNoNumberRows)
+    ASSERT_EQ(raw.Exec(std::string("INSERT INTO settings VALUES ('") + row.key + "', " + row.intValue + ", " +
+                       row.textValue + ")"),
+              SQLITE_OK)
+        << row.key;
+}
+
+// A row as SQLite holds it, types included, e.g. "'loud'/NULL/0" or "NULL/'1500'/4" (a text by its
+// start and its length in bytes, to keep failures readable).
+std::string RowAsStored(const std::filesystem::path& file, const std::string& key) {
+  Raw raw(file);
+  return raw.One("SELECT quote(int_value) || '/' || quote(substr(text_value, 1, 12)) || '/' ||"
+                 " ifnull(length(CAST(text_value AS BLOB)), 0) FROM settings WHERE key = '" + key + "'");
+}
+
+std::map<std::string, std::string> NoNumberRowsAsStored(const std::filesystem::path& file) {
+  std::map<std::string, std::string> rows;
+  for (const NoNumberRow& row : kNoNumberRows) rows[row.key] = RowAsStored(file, row.key);
+  return rows;
+}
+
+}  // namespace
+
+TEST(Settings, AStoredValueThatIsNoWholeNumberReadsTheDefaultWithALogLine) {
+  const auto file = TempFile("no-whole-number.db");
+  WriteNoNumberRows(file);
+  const auto before = NoNumberRowsAsStored(file);
+  {
+    Settings s(file.string());
+    ASSERT_EQ(s.status(), StoreStatus::Saving);
+    for (const NoNumberRow& row : kNoNumberRows) {
+      LogCapture log;
+      EXPECT_EQ(s.GetInt(row.key, -77), -77) << row.key;
+      ASSERT_EQ(log.lines().size(), 1u) << row.key;
+      const LogLine& line = log.lines()[0];
+      EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
+      EXPECT_TRUE(log.Contains("'" + std::string(row.key) + "'")) << line.text;
+      EXPECT_TRUE(log.Contains(row.logged)) << line.text;
+      EXPECT_LT(line.text.size(), 120u) << line.text;
+    }
+    LogCapture quiet;
+    EXPECT_EQ(s.GetInt("fine", -77), 7);
+    EXPECT_EQ(s.GetString("coin"), "1500");  // a text is still read as one
+    EXPECT_EQ(s.GetString("Music", "none"), "none");
+    EXPECT_TRUE(quiet.lines().empty());
+  }
+  EXPECT_EQ(NoNumberRowsAsStored(file), before);
+}
+
+// The store writes what the game sets, never its own picture of a row it could not read.
+TEST(Settings, AValueThatIsNoWholeNumberStaysAsStoredWhileOtherValuesAreSaved) {
+  const auto file = TempFile("no-whole-number-kept.db");
+  WriteNoNumberRows(file);
+  auto expected = NoNumberRowsAsStored(file);
+  expected["Music"] = "6/NULL/0";
+  {
+    Settings s(file.string());
+    for (const NoNumberRow& row : kNoNumberRows) s.GetInt(row.key, -77);
+    s.SetInt("fine", 8);
+    s.Batch().SetInt("atkObj1", 1).SetString("name", "Ann").Commit();
+    s.SetInt("Music", 6);  // set by the player: from now on a number like any other
+    LogCapture quiet;
+    EXPECT_EQ(s.GetInt("Music", -77), 6);
+    EXPECT_TRUE(quiet.lines().empty());
+    EXPECT_TRUE(s.Flush());
+  }
+  EXPECT_EQ(NoNumberRowsAsStored(file), expected);
+  EXPECT_EQ(RowAsStored(file, "fine"), "8/NULL/0");
+  Settings again(file.string());
+  EXPECT_EQ(again.GetInt("Music", -77), 6);
+  EXPECT_EQ(again.GetInt("atkObj1", -77), 1);
+  EXPECT_EQ(again.GetInt("Effects", -77), -77);
 }
 
 // Another program holds the file while the game starts: the game says so and waits, and then
