@@ -114,8 +114,8 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
-  bool activeSelf_ = true;
   uint32_t activations_ = 0;
+  bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool live_ = false;  // part of a running scene (not a template, not still being built)
   bool template_ = false;

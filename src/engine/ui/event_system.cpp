@@ -199,6 +199,9 @@ void EventSystem::ProcessPointers(World& world, Input& input) {
     e.pressPosition = t.pressPosition;
     e.hit = hit;
     UpdateHover(world, t, hit, e);
+    // An enter or exit handler may have removed the control under the pointer.
+    hit = hitRef.get();
+    e.hit = hit;
 
     if (p.down[0]) {
       t.pressPosition = p.position;

@@ -6,15 +6,16 @@ using namespace ui_test;
 
 namespace {
 
-enum class GoIn { Up, Exit, Click };
+enum class GoIn { Enter, Up, Exit, Click };
 
 // Removes an object at once from one of its pointer handlers.
-struct Remover : Behaviour<Remover>, IPointerUpHandler, IPointerExitHandler, IPointerClickHandler {
+struct Remover : Behaviour<Remover>, IPointerEnterHandler, IPointerUpHandler, IPointerExitHandler, IPointerClickHandler {
   GoIn when = GoIn::Click;
   Ref<GameObject> victim;
   void Maybe(GoIn now) {
     if (now == when && victim) world().DestroyImmediate(*victim);
   }
+  void OnPointerEnter(const PointerEventData&) override { Maybe(GoIn::Enter); }
   void OnPointerUp(const PointerEventData&) override { Maybe(GoIn::Up); }
   void OnPointerExit(const PointerEventData&) override { Maybe(GoIn::Exit); }
   void OnPointerClick(const PointerEventData&) override { Maybe(GoIn::Click); }
@@ -30,7 +31,8 @@ TEST(UiEvents, APointerHandlerMayRemoveAControlAtOnce) {
     GoIn when;
     bool victimIsIcon;  // the icon under the finger; otherwise the handler's own panel
   };
-  for (Case k : {Case{"click removes its own panel", GoIn::Click, false},
+  for (Case k : {Case{"enter removes the icon the finger went down on", GoIn::Enter, true},
+                 Case{"click removes its own panel", GoIn::Click, false},
                  Case{"up removes the icon under the finger", GoIn::Up, true},
                  Case{"exit removes its own panel", GoIn::Exit, false}}) {
     SCOPED_TRACE(k.name);
